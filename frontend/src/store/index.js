@@ -1,0 +1,5 @@
+import { createStore } from 'vuex'
+
+export default createStore({
+  state: () => ({}),
+})

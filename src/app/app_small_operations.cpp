@@ -1,0 +1,42 @@
+// The bridge's small operations: greeting, store handle, web settings,
+// carried template files, map script flag, application mode and the
+// components snapshot.
+#include <string>
+
+#include "app/app.h"
+#include "platform/carried_files.h"
+
+namespace app {
+
+std::string App::Greet(const std::string& name) { return "Hello " + name + ", It's show time!"; }
+
+// The store itself stays in the back end; the page only learns that it exists.
+nlohmann::json App::GetSQL() { return nlohmann::json::object(); }
+
+int App::GetSocketPort() { return editorweb_ ? editorweb_->Port : 0; }
+
+std::string App::GetSocketToken() { return editorweb_ ? editorweb_->Token : std::string(); }
+
+std::string App::SendFileToFront(const std::string& path) {
+  // Only carried template files are readable this way; the file system never is.
+  static constexpr std::string_view kTemplates = "templates/static/";
+  if (!path.starts_with(kTemplates)) return "Error:open " + path + ": file does not exist";
+  auto file = Platform::FindCarriedFile(path);
+  if (!file) return "Error:open " + path + ": file does not exist";
+  return std::string(*file);
+}
+
+bool App::CheckMapAPILoaded() { return Fields().mapapiloaded; }
+
+void App::SetupAppMode(const std::string& mode) {
+  UpdateFields([&](PlainFields& f) { f.appmode = mode; });
+}
+
+void App::UIEmitComponentsData(const std::vector<nlohmann::json>& values) {
+  if (values.empty()) return;
+  const auto& first = values.front();
+  std::string text = first.is_string() ? first.get<std::string>() : first.dump();
+  UpdateFields([&](PlainFields& f) { f.displaycompo = std::move(text); });
+}
+
+}  // namespace app

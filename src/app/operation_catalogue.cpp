@@ -1,0 +1,39 @@
+#include "app/operation_catalogue.h"
+
+namespace app {
+
+const OperationCatalogue& OperationCatalogue::Instance() {
+  static const OperationCatalogue catalogue;
+  return catalogue;
+}
+
+OperationCatalogue::OperationCatalogue() {
+  Add("CheckMapAPILoaded", &App::CheckMapAPILoaded);
+  Add("GetSQL", &App::GetSQL);
+  Add("GetSocketPort", &App::GetSocketPort);
+  Add("GetSocketToken", &App::GetSocketToken);
+  Add("Greet", &App::Greet);
+  Add("SendFileToFront", &App::SendFileToFront);
+  Add("SetupAppMode", &App::SetupAppMode);
+  Add("UIEmitComponentsData", &App::UIEmitComponentsData);
+}
+
+Lib::Result<nlohmann::json> OperationCatalogue::Call(App& app, const std::string& name,
+                                                     const nlohmann::json& args) const {
+  auto it = operations_.find(name);
+  if (it == operations_.end()) return Lib::Fail("no operation named " + name);
+  if (!args.is_array()) return Lib::Fail(name + ": arguments must be a list");
+  const Operation& op = it->second;
+  if (!op.variadic && args.size() != op.arg_types.size())
+    return Lib::Fail(name + ": expects " + std::to_string(op.arg_types.size()) + " argument(s), got " +
+                     std::to_string(args.size()));
+  return op.invoke(app, args);
+}
+
+nlohmann::json OperationCatalogue::Describe() const {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [name, op] : operations_) list.push_back({{"name", name}, {"args", op.arg_types}});
+  return list;
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "platform/event_bus.h"
+
+namespace Platform {
+
+int EventBus::On(const std::string& name, Handler handler) {
+  std::lock_guard lock(mutex_);
+  int id = next_id_++;
+  handlers_.emplace(id, Subscription{name, std::move(handler)});
+  return id;
+}
+
+void EventBus::Off(int id) {
+  std::lock_guard lock(mutex_);
+  handlers_.erase(id);
+}
+
+int EventBus::AddSink(Sink sink) {
+  std::lock_guard lock(mutex_);
+  int id = next_id_++;
+  sinks_.emplace(id, std::move(sink));
+  return id;
+}
+
+void EventBus::RemoveSink(int id) {
+  std::lock_guard lock(mutex_);
+  sinks_.erase(id);
+}
+
+void EventBus::Emit(const std::string& name, std::vector<nlohmann::json> values) {
+  std::vector<Handler> handlers;
+  std::vector<Sink> sinks;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, sub] : handlers_)
+      if (sub.name == name) handlers.push_back(sub.handler);
+    for (const auto& [id, sink] : sinks_) sinks.push_back(sink);
+  }
+  for (const auto& handler : handlers) handler(values);
+  if (sinks.empty()) return;
+  nlohmann::json array = nlohmann::json::array();
+  for (auto& v : values) array.push_back(std::move(v));
+  for (const auto& sink : sinks) sink(name, array);
+}
+
+}  // namespace Platform

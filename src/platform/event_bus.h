@@ -1,0 +1,43 @@
+// One bus for named events in both directions. Back-end code subscribes with
+// On(); front-end transports (the window's web view, browser-mode pages)
+// register as sinks and receive every event. Emit() is safe from any thread
+// and calls handlers without holding the bus's lock, so a handler may emit.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Platform {
+
+class EventBus {
+ public:
+  using Handler = std::function<void(const std::vector<nlohmann::json>& values)>;
+  using Sink = std::function<void(const std::string& name, const nlohmann::json& values)>;
+
+  // Subscribes a back-end handler to every occurrence of `name`; returns an id for Off().
+  int On(const std::string& name, Handler handler);
+  void Off(int id);
+
+  // Front-end transports: `values` is the JSON array of the event's values.
+  int AddSink(Sink sink);
+  void RemoveSink(int id);
+
+  void Emit(const std::string& name, std::vector<nlohmann::json> values);
+
+ private:
+  struct Subscription {
+    std::string name;
+    Handler handler;
+  };
+  std::mutex mutex_;
+  int next_id_ = 1;
+  std::map<int, Subscription> handlers_;
+  std::map<int, Sink> sinks_;
+};
+
+}  // namespace Platform

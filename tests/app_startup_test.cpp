@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "app/app.h"
+TEST(Placeholder, Builds) { SUCCEED(); }
