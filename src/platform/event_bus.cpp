@@ -26,7 +26,7 @@ void EventBus::RemoveSink(int id) {
   sinks_.erase(id);
 }
 
-void EventBus::Emit(const std::string& name, std::vector<nlohmann::json> values) {
+void EventBus::Emit(const std::string& name, std::vector<nlohmann::json> values, const void* origin) {
   std::vector<Handler> handlers;
   std::vector<Sink> sinks;
   {
@@ -39,7 +39,7 @@ void EventBus::Emit(const std::string& name, std::vector<nlohmann::json> values)
   if (sinks.empty()) return;
   nlohmann::json array = nlohmann::json::array();
   for (auto& v : values) array.push_back(std::move(v));
-  for (const auto& sink : sinks) sink(name, array);
+  for (const auto& sink : sinks) sink(name, array, origin);
 }
 
 }  // namespace Platform

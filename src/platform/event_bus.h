@@ -17,7 +17,9 @@ namespace Platform {
 class EventBus {
  public:
   using Handler = std::function<void(const std::vector<nlohmann::json>& values)>;
-  using Sink = std::function<void(const std::string& name, const nlohmann::json& values)>;
+  // `origin` is the page that sent the event (it has delivered it to itself
+  // already), or null for events from the back end.
+  using Sink = std::function<void(const std::string& name, const nlohmann::json& values, const void* origin)>;
 
   // Subscribes a back-end handler to every occurrence of `name`; returns an id for Off().
   int On(const std::string& name, Handler handler);
@@ -27,7 +29,7 @@ class EventBus {
   int AddSink(Sink sink);
   void RemoveSink(int id);
 
-  void Emit(const std::string& name, std::vector<nlohmann::json> values);
+  void Emit(const std::string& name, std::vector<nlohmann::json> values, const void* origin = nullptr);
 
  private:
   struct Subscription {

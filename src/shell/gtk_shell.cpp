@@ -1,0 +1,301 @@
+#include "shell/gtk_shell.h"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "app/app.h"
+#include "app/asset_server.h"
+#include "app/file_loader.h"
+#include "app/operation_catalogue.h"
+#include "platform/worker_pool.h"
+#include "shell/gtk_runtime.h"
+#include "shell/main_thread.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* kScheme = "dalvero";
+constexpr const char* kStartPage = "dalvero://app/index.html";
+constexpr const char* kMessageHandler = "dalvero";
+constexpr int kWidth = 1280;
+constexpr int kHeight = 768;
+constexpr unsigned kWorkerThreads = 8;
+
+std::string JsLiteral(const nlohmann::json& value) {
+  // ASCII-only JSON is a valid JavaScript literal in every engine.
+  return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+class DesktopWindow {
+ public:
+  explicit DesktopWindow(const WindowOptions& options)
+      : options_(options), loader_(app_), assets_(app::timingMiddleware(app::MakeAssetServer(loader_))) {}
+
+  Lib::Status Run() {
+    CreateWindow();
+    startup_ = std::thread([this] { app_.startup(runtime_.get()); });
+    gtk_main();
+    startup_.join();
+    if (!self_test_error_.empty()) return Lib::Fail(self_test_error_);
+    return {};
+  }
+
+ private:
+  void CreateWindow() {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window_, "Dalvero");
+    gtk_window_set_default_size(window_, kWidth, kHeight);
+    runtime_ = std::make_unique<GtkRuntime>(window_);
+    runtime_->SetQuitHandler([this] { CloseIfConfirmed(); });
+    sink_ = runtime_->Events().AddSink([this](const std::string& name, const nlohmann::json& values,
+                                              const void* origin) {
+      if (origin == this) return;
+      Evaluate("window.__dalveroBridge&&window.__dalveroBridge.event(" + JsLiteral(name) + "," + JsLiteral(values) +
+               ")");
+    });
+
+    WebKitWebContext* context = webkit_web_context_get_default();
+    webkit_web_context_register_uri_scheme(
+        context, kScheme,
+        [](WebKitURISchemeRequest* request, gpointer self) { static_cast<DesktopWindow*>(self)->ServeAsset(request); },
+        this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    g_signal_connect(content, "script-message-received::dalvero",
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+                       static_cast<DesktopWindow*>(self)->OnScriptMessage(result);
+                     }),
+                     this);
+    webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+    std::string catalogue = "window.__dalveroCatalogue=" + JsLiteral(app::OperationCatalogue::Instance().Describe()) + ";";
+    WebKitUserScript* script = webkit_user_script_new(catalogue.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+
+    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    GdkRGBA background{27 / 255.0, 38 / 255.0, 54 / 255.0, 1.0};
+    webkit_web_view_set_background_color(view_, &background);
+
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                       return static_cast<DesktopWindow*>(self)->KeepOpen();
+                     }),
+                     this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+    if (!options_.self_test_png.empty())
+      g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                         if (event == WEBKIT_LOAD_FINISHED) static_cast<DesktopWindow*>(self)->StartSelfTest();
+                       }),
+                       this);
+    webkit_web_view_load_uri(view_, kStartPage);
+    gtk_widget_show_all(GTK_WIDGET(window_));
+  }
+
+  gboolean KeepOpen() {
+    if (!options_.self_test_png.empty()) return FALSE;
+    app_.WaitUntilStarted();
+    return app_.beforeClose(runtime_.get()) ? TRUE : FALSE;
+  }
+
+  void CloseIfConfirmed() {
+    if (!KeepOpen()) gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+
+  void Evaluate(std::string script) {
+    PostToMain([this, script = std::move(script)] {
+      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+  }
+
+  void Reply(const nlohmann::json& id, bool ok, const nlohmann::json& value) {
+    Evaluate("window.__dalveroBridge.resolve(" + JsLiteral(id) + "," + (ok ? "true" : "false") + "," +
+             JsLiteral(value) + ")");
+  }
+
+  void OnScriptMessage(WebKitJavascriptResult* result) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    char* text = jsc_value_to_string(value);
+    auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+    g_free(text);
+    if (message.is_discarded() || !message.is_object() || !message.contains("id")) return;
+    const nlohmann::json id = message["id"];
+    const std::string kind = message.value("kind", "");
+    const std::string name = message.contains("name") && message["name"].is_string() ? message["name"].get<std::string>() : "";
+    if (kind == "call") {
+      nlohmann::json args = message.contains("args") ? message["args"] : nlohmann::json::array();
+      workers_.Post([this, id, name, args] {
+        auto answer = app::OperationCatalogue::Instance().Call(app_, name, args);
+        if (answer)
+          Reply(id, true, *answer);
+        else
+          Reply(id, false, answer.error().text);
+      });
+    } else if (kind == "emit") {
+      std::vector<nlohmann::json> values;
+      if (message.contains("data") && message["data"].is_array())
+        values.assign(message["data"].begin(), message["data"].end());
+      workers_.Post([this, id, name, values = std::move(values)]() mutable {
+        runtime_->Events().Emit(name, std::move(values), this);
+        Reply(id, true, nullptr);
+      });
+    } else if (kind == "runtime") {
+      RunRuntimeFunction(id, name, message.contains("args") ? message["args"] : nlohmann::json::array());
+    } else {
+      Reply(id, false, "unknown bridge message kind " + kind);
+    }
+  }
+
+  void RunRuntimeFunction(const nlohmann::json& id, const std::string& name, const nlohmann::json& args) {
+    if (name == "WindowFullscreen") {
+      runtime_->WindowFullscreen();
+    } else if (name == "WindowUnfullscreen") {
+      runtime_->WindowUnfullscreen();
+    } else if (name == "Quit") {
+      runtime_->Quit();
+    } else if (name == "ClipboardSetText" && args.is_array() && args.size() == 1 && args[0].is_string()) {
+      runtime_->ClipboardSetText(args[0].get<std::string>());
+    } else {
+      return Reply(id, false, "no runtime function named " + name + " with these arguments");
+    }
+    Reply(id, true, nullptr);
+  }
+
+  void ServeAsset(WebKitURISchemeRequest* request) {
+    app::AssetRequest asset;
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    asset.method = method ? method : "GET";
+    asset.url = webkit_uri_scheme_request_get_uri(request);
+    asset.path = webkit_uri_scheme_request_get_path(request);
+    if (auto q = asset.url.find('?'); q != std::string::npos) asset.raw_query = asset.url.substr(q + 1);
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+      SoupMessageHeadersIter iter;
+      soup_message_headers_iter_init(&iter, headers);
+      const char* name;
+      const char* value;
+      while (soup_message_headers_iter_next(&iter, &name, &value)) asset.headers.emplace(name, value);
+    }
+    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+      char buffer[65536];
+      gssize n;
+      while ((n = g_input_stream_read(body, buffer, sizeof buffer, nullptr, nullptr)) > 0)
+        asset.body.append(buffer, static_cast<std::size_t>(n));
+      g_object_unref(body);
+    }
+    g_object_ref(request);
+    workers_.Post([this, request, asset = std::move(asset)] {
+      auto response = std::make_shared<app::AssetResponse>();
+      assets_(*response, asset);
+      PostToMain([request, response] { Finish(request, *response); });
+    });
+  }
+
+  static void Finish(WebKitURISchemeRequest* request, app::AssetResponse& response) {
+    GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+    webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : response.headers) {
+      if (name == "Content-Type" && !value.empty()) webkit_uri_scheme_response_set_content_type(answer, value.c_str());
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, answer);
+    g_object_unref(answer);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+    g_object_unref(request);
+  }
+
+  // --- diagnostic run -------------------------------------------------------
+  void StartSelfTest() {
+    if (self_test_started_) return;
+    self_test_started_ = true;
+    const char* body =
+        "for (let i = 0; i < 200 && !(window.dalvero && window.dalvero.App && window.dalvero.App.Greet); i++)"
+        "  await new Promise(r => setTimeout(r, 50));"
+        "const answer = await window.dalvero.App.Greet('self-test');"
+        "await new Promise(r => setTimeout(r, 500));"
+        "return answer;";
+    webkit_web_view_call_async_javascript_function(
+        view_, body, -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer self) {
+          static_cast<DesktopWindow*>(self)->OnSelfTestAnswer(WEBKIT_WEB_VIEW(source), result);
+        },
+        this);
+  }
+
+  void OnSelfTestAnswer(WebKitWebView* view, GAsyncResult* result) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(view, result, &error);
+    if (!value) {
+      self_test_error_ = std::string("bridge round trip failed: ") + (error ? error->message : "no answer");
+      if (error) g_error_free(error);
+      gtk_widget_destroy(GTK_WIDGET(window_));
+      return;
+    }
+    char* text = jsc_value_to_string(value);
+    int width = 0, height = 0;
+    gtk_window_get_size(window_, &width, &height);
+    std::printf("title: %s\nsize: %dx%d\nbridge: %s\n", gtk_window_get_title(window_), width, height, text);
+    std::fflush(stdout);
+    g_free(text);
+    g_object_unref(value);
+    webkit_web_view_get_snapshot(
+        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer self) {
+          static_cast<DesktopWindow*>(self)->OnSnapshot(WEBKIT_WEB_VIEW(source), result);
+        },
+        this);
+  }
+
+  void OnSnapshot(WebKitWebView* view, GAsyncResult* result) {
+    GError* error = nullptr;
+    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(view, result, &error);
+    if (!surface) {
+      self_test_error_ = std::string("snapshot failed: ") + (error ? error->message : "");
+      if (error) g_error_free(error);
+    } else {
+      if (cairo_surface_write_to_png(surface, options_.self_test_png.c_str()) != CAIRO_STATUS_SUCCESS)
+        self_test_error_ = "cannot write " + options_.self_test_png;
+      cairo_surface_destroy(surface);
+    }
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+
+  WindowOptions options_;
+  app::App app_;
+  app::FileLoader loader_;
+  app::AssetHandler assets_;
+  Platform::WorkerPool workers_{kWorkerThreads};
+  std::unique_ptr<GtkRuntime> runtime_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  int sink_ = 0;
+  std::thread startup_;
+  bool self_test_started_ = false;
+  std::string self_test_error_;
+};
+
+}  // namespace
+
+Lib::Status RunDesktopWindow(int argc, char** argv, const WindowOptions& options) {
+  if (!gtk_init_check(&argc, &argv)) return Lib::Fail("cannot open the display");
+  DesktopWindow window(options);
+  return window.Run();
+}
+
+}  // namespace shell
