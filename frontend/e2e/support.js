@@ -1,0 +1,75 @@
+// Starts the real program in browser mode and a headless Chromium for
+// end-to-end tests. The binary comes from DALVERO_BINARY or build/dalvero.
+import { spawn } from 'node:child_process'
+import { mkdtempSync, writeFileSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join, resolve, dirname } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { chromium } from 'playwright-core'
+
+const here = dirname(fileURLToPath(import.meta.url))
+export const binary = process.env.DALVERO_BINARY || resolve(here, '../../build/dalvero')
+
+// Returns { url, port, token, answers (path of the dialog answers file), stop() }.
+export async function startProgram() {
+  const dir = mkdtempSync(join(tmpdir(), 'dalvero-e2e-'))
+  const answers = join(dir, 'answers.txt')
+  writeFileSync(answers, '')
+  const child = spawn(binary, ['--serve', '--dialog-answers', answers], { stdio: ['ignore', 'pipe', 'inherit'] })
+  const firstLine = await new Promise((resolveLine, reject) => {
+    let buffer = ''
+    const timer = setTimeout(() => reject(new Error('program did not start')), 20000)
+    child.stdout.on('data', (chunk) => {
+      buffer += chunk
+      const end = buffer.indexOf('\n')
+      if (end >= 0) {
+        clearTimeout(timer)
+        resolveLine(buffer.slice(0, end))
+      }
+    })
+    child.on('exit', (code) => reject(new Error(`program exited with ${code}`)))
+  })
+  const match = /^Dalvero serving on (http:\/\/127\.0\.0\.1:(\d+)\/\?token=(\S+))$/.exec(firstLine)
+  if (!match) throw new Error(`unexpected first line: ${firstLine}`)
+  child.stdout.resume()
+  return {
+    url: match[1],
+    port: Number(match[2]),
+    token: match[3],
+    dir,
+    answers,
+    async stop() {
+      if (child.exitCode === null) {
+        child.kill('SIGTERM')
+        await new Promise((r) => child.once('exit', r))
+      }
+      rmSync(dir, { recursive: true, force: true })
+    },
+  }
+}
+
+export async function startBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  })
+}
+
+// Calls the bridge from outside the page, as a script would.
+export async function bridgePost(program, path, body) {
+  const res = await fetch(`http://127.0.0.1:${program.port}${path}`, {
+    method: 'POST',
+    headers: { 'X-Dalvero-Token': program.token, 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  })
+  return { status: res.status, body: await res.json() }
+}

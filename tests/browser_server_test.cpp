@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "app/browser_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+class BrowserServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    answers_path = std::filesystem::temp_directory_path() / ("browser-answers-" + std::to_string(::getpid()));
+    std::ofstream(answers_path).close();
+    app::BrowserServerOptions options;
+    options.token = "secret-token";
+    options.dialog_answers_path = answers_path.string();
+    server = std::make_unique<app::BrowserServer>(options);
+    ASSERT_TRUE(server->Bind());
+    serving = std::thread([this] { server->Run(); });
+    server->Application().WaitUntilStarted();
+  }
+  void TearDown() override {
+    server->Stop();
+    serving.join();
+    std::filesystem::remove(answers_path);
+  }
+  httplib::Client Client() {
+    httplib::Client cli("127.0.0.1", server->Port());
+    cli.set_read_timeout(10, 0);
+    return cli;
+  }
+  httplib::Headers Auth() { return {{"X-Dalvero-Token", "secret-token"}}; }
+  httplib::Result CallBridge(const json& body) {
+    return Client().Post("/bridge/call", Auth(), body.dump(), "application/json");
+  }
+
+  std::filesystem::path answers_path;
+  std::unique_ptr<app::BrowserServer> server;
+  std::thread serving;
+};
+
+TEST_F(BrowserServerTest, CallsAnswerWithResultsOrRefusals) {
+  auto ok = CallBridge({{"name", "Greet"}, {"args", {"Ann"}}});
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 200);
+  EXPECT_EQ(json::parse(ok->body), json({{"result", "Hello Ann, It's show time!"}}));
+  for (const json& bad : {json{{"name", "Greet"}, {"args", {"Ann", 1}}}, json{{"name", "Nope"}, {"args", json::array()}},
+                          json{{"args", json::array()}}, json("text")}) {
+    auto r = CallBridge(bad);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << bad.dump();
+    EXPECT_TRUE(json::parse(r->body).contains("error"));
+  }
+  auto garbage = Client().Post("/bridge/call", Auth(), "{not json", "application/json");
+  EXPECT_EQ(garbage->status, 400);
+}
+
+TEST_F(BrowserServerTest, EveryRequestNeedsTheTokenAndALoopbackHost) {
+  auto cli = Client();
+  EXPECT_EQ(cli.Get("/index.html")->status, 403);
+  EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", "wrong"}})->status, 403);
+  EXPECT_EQ(cli.Post("/bridge/call", R"({"name":"Greet","args":["x"]})", "application/json")->status, 403);
+  EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", "secret-token"}, {"Host", "attacker.example"}})->status, 403);
+  EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", "secret-token"}, {"Host", "localhost:1"}})->status, 403);
+
+  auto first = cli.Get("/?token=secret-token");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  std::string cookie = first->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+  auto with_cookie = cli.Get("/index.html", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+  EXPECT_EQ(with_cookie->status, 200);
+  EXPECT_NE(with_cookie->body.find("<div id=\"app\">"), std::string::npos);
+  EXPECT_EQ(with_cookie->get_header_value("Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST_F(BrowserServerTest, RequestsTheCarriedFilesDoNotAnswerReachTheLoader) {
+  auto cli = Client();
+  auto missing = cli.Get("/VQOVC.map.png", Auth());
+  ASSERT_TRUE(missing);
+  EXPECT_NE(missing->status, 200);
+  auto post = cli.Post("/index.html", Auth(), "x", "text/plain");  // not a GET: never a carried file
+  EXPECT_NE(post->status, 200);
+}
+
+TEST_F(BrowserServerTest, EventsFlowBetweenPagesAndBackEnd) {
+  std::promise<json> backend_got;
+  server->Runtime().Events().On("FromPage", [&](const std::vector<json>& v) { backend_got.set_value(v.at(0)); });
+
+  std::promise<void> greeted;
+  std::promise<std::string> page_got;
+  std::atomic<bool> done = false;
+  std::thread listener([&] {
+    auto cli = Client();
+    std::string buffer;
+    bool said_hello = false;
+    cli.Get("/bridge/events", Auth(), [&](const char* data, size_t len) {
+      buffer.append(data, len);
+      if (!said_hello && buffer.find("__bridge_client") != std::string::npos) {
+        said_hello = true;
+        greeted.set_value();
+      }
+      auto at = buffer.find("FromBackEnd");
+      if (at != std::string::npos) {
+        page_got.set_value(buffer.substr(buffer.rfind("data: ", at)));
+        done = true;
+        return false;
+      }
+      return true;
+    });
+  });
+  ASSERT_EQ(greeted.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  server->Runtime().Events().Emit("FromBackEnd", {json{{"k", 1}}});
+  auto page_future = page_got.get_future();
+  ASSERT_EQ(page_future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(json::parse(page_future.get().substr(6)), json({{"name", "FromBackEnd"}, {"data", {{{"k", 1}}}}}));
+  listener.join();
+
+  auto emitted = Client().Post("/bridge/emit", Auth(), R"({"name":"FromPage","data":["hi"]})", "application/json");
+  EXPECT_EQ(emitted->status, 200);
+  auto got = backend_got.get_future();
+  ASSERT_EQ(got.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(got.get(), "hi");
+}
+
+TEST_F(BrowserServerTest, QuitAsksBeforeClosing) {
+  std::ofstream(answers_path, std::ios::app) << "No\n";
+  auto kept = Client().Post("/bridge/runtime", Auth(), R"({"name":"Quit","args":[]})", "application/json");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(json::parse(kept->body)["result"], false);
+  EXPECT_EQ(CallBridge({{"name", "Greet"}, {"args", {"still"}}})->status, 200);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// A shell runtime for tests: scripted dialog answers, recorded calls.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/shell_runtime.h"
+
+namespace testing_support {
+
+class FakeShellRuntime : public Platform::ShellRuntime {
+ public:
+  // Each dialog takes the next answer; an answer of nullopt makes it fail.
+  void QueueAnswer(Lib::Result<std::string> answer) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(std::move(answer));
+  }
+  std::vector<Platform::MessageDialogOptions> messages() {
+    std::lock_guard lock(mutex_);
+    return messages_;
+  }
+
+  Lib::Result<std::string> OpenFileDialog(const Platform::FileDialogOptions&) override { return Next(); }
+  Lib::Result<std::string> SaveFileDialog(const Platform::FileDialogOptions&) override { return Next(); }
+  Lib::Result<std::string> MessageDialog(const Platform::MessageDialogOptions& options) override {
+    {
+      std::lock_guard lock(mutex_);
+      messages_.push_back(options);
+    }
+    return Next();
+  }
+  void WindowFullscreen() override {}
+  void WindowUnfullscreen() override {}
+  void Quit() override {}
+  Lib::Status ClipboardSetText(const std::string&) override { return {}; }
+  Lib::Status OpenWithDefaultApplication(const std::string&) override { return {}; }
+  Platform::EventBus& Events() override { return events_; }
+
+ private:
+  Lib::Result<std::string> Next() {
+    std::lock_guard lock(mutex_);
+    if (answers_.empty()) return Lib::Fail("no scripted answer");
+    auto answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  std::mutex mutex_;
+  std::deque<Lib::Result<std::string>> answers_;
+  std::vector<Platform::MessageDialogOptions> messages_;
+  Platform::EventBus events_;
+};
+
+}  // namespace testing_support
