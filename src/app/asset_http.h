@@ -34,6 +34,13 @@ struct AssetResponse {
   }
 };
 
+// The two forms under which the page addresses the program's own assets.
+// Relayed content is always rewritten to the http form.
+struct AssetOrigin {
+  std::string scheme_form;  // "dalvero://app" in the window
+  std::string http_form;    // "http://127.0.0.1:PORT"
+};
+
 using AssetHandler = std::function<void(AssetResponse& response, const AssetRequest& request)>;
 
 }  // namespace app

@@ -70,7 +70,7 @@ struct BrowserServer::Impl {
       : options(std::move(opts)),
         runtime(options.dialog_answers_path.empty() ? nullptr
                                                     : std::make_unique<DialogAnswers>(options.dialog_answers_path)),
-        loader(app),
+        loader(app, AssetOrigin{"dalvero://app", ""}),
         assets(timingMiddleware(MakeAssetServer(loader))) {}
 
   BrowserServerOptions options;
@@ -302,6 +302,7 @@ Lib::Status BrowserServer::Bind() {
     if (port < 0) return Lib::Fail("cannot listen on 127.0.0.1");
     impl_->port = port;
   }
+  impl_->loader.SetOrigin(AssetOrigin{"dalvero://app", "http://127.0.0.1:" + std::to_string(impl_->port)});
   return {};
 }
 

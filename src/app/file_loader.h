@@ -10,12 +10,17 @@ namespace app {
 
 class FileLoader {
  public:
-  explicit FileLoader(App& app) : app_(app) {}
+  FileLoader(App& app, AssetOrigin origin) : app_(app), origin_(std::move(origin)) {}
+
+  // Set before the first request (the http form's port is known only once
+  // the shell has bound it); an empty form is never matched.
+  void SetOrigin(AssetOrigin origin) { origin_ = std::move(origin); }
 
   void ServeHTTP(AssetResponse& w, const AssetRequest& r);
 
  private:
   App& app_;
+  AssetOrigin origin_;
 };
 
 }  // namespace app

@@ -35,7 +35,7 @@ std::string JsLiteral(const nlohmann::json& value) {
 class DesktopWindow {
  public:
   explicit DesktopWindow(const WindowOptions& options)
-      : options_(options), loader_(app_), assets_(app::timingMiddleware(app::MakeAssetServer(loader_))) {}
+      : options_(options), loader_(app_, app::AssetOrigin{"dalvero://app", ""}), assets_(app::timingMiddleware(app::MakeAssetServer(loader_))) {}
 
   Lib::Status Run() {
     CreateWindow();
