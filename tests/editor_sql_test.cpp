@@ -7,14 +7,16 @@
 #include <iterator>
 #include <regex>
 
-#include "lib/sql_text.h"
 #include "store_test_support.h"
 
 namespace {
 
+using store_test::Content;
 using store_test::Exec;
+using store_test::NewStore;
 using store_test::Rows;
-using Table = std::vector<std::vector<std::string>>;
+using store_test::Table;
+using store_test::Tables;
 
 const char* kMediaSchema =
     "CREATE TABLE \"MEDIA\" (\n\t\t\"ViewID\"\tTEXT NOT NULL,\n\t\t\"ComID\"\tTEXT NOT NULL,\n\t\t\"Name\"\tTEXT NOT "
@@ -23,30 +25,9 @@ const char* kVolumeSchema =
     "CREATE TABLE \"VOLUME\" (\n\t\t\"PriKey\"\tTEXT NOT NULL,\n\t\t\"FileName\"\tTEXT NOT NULL,\n\t\t\"SecKey\"\tTEXT "
     "NOT NULL,\n\t\t\"SheetName\"\tBLOB NOT NULL,\n\t\tPRIMARY KEY(\"PriKey\",\"SecKey\")\n\t)";
 
-std::shared_ptr<Editor::EditorSQL> NewStore() {
-  auto store = Editor::NewSQL();
-  EXPECT_TRUE(store) << store.error().text;
-  return store ? *store : nullptr;
-}
-
-// A catalogued sheet table with one row, as an import leaves it.
+// One catalogued sheet with one text row.
 void AddSheet(sqlite3* db, const std::string& pri, const std::string& sec, const std::string& value) {
-  Exec(db, Lib::GenerateCreateTableSQL(sec, {"Name"}, {"TEXT"}));
-  Exec(db, Lib::GenerateInsertSQL(sec, {"Name"}, {"TEXT"}, {value}));
-  Exec(db, "INSERT INTO VOLUME VALUES (" + Lib::QuoteText(pri) + ", 'book', " + Lib::QuoteText(sec) + ", 'Sheet1')");
-}
-
-Table Tables(sqlite3* db) { return Rows(db, "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name"); }
-
-// Everything a store holds, table by table, for before/after comparisons.
-Table Content(sqlite3* db) {
-  Table all;
-  for (const auto& table : Tables(db)) {
-    all.push_back({"table " + table[0]});
-    for (auto& row : Rows(db, "SELECT * FROM " + Lib::QuoteIdentifier(table[0]) + " ORDER BY 1"))
-      all.push_back(std::move(row));
-  }
-  return all;
+  store_test::AddSheet(db, pri, sec, {"Name"}, {"TEXT"}, {{value}});
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -54,12 +54,8 @@ Lib::Status EditorSQL::Clear() {
   {
     auto stmt = Lib::Statement::Prepare(db, "SELECT PriKey,SecKey FROM 'VOLUME'");
     if (!stmt) return std::unexpected(stmt.error());
-    while (true) {
-      auto row = stmt->Step();
-      if (!row) return std::unexpected(row.error());
-      if (!*row) break;
-      keys.push_back(stmt->Text(1));
-    }
+    auto read = stmt->EachRow([&](const Lib::Statement& row) { keys.push_back(row.Text(1)); });
+    if (!read) return read;
   }
   // A catalogued table that is already gone must not block a new project.
   for (const auto& key : keys)
