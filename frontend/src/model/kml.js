@@ -40,7 +40,7 @@ export function kmlPolygonRenderer(onBaiduMap) {
       shape: {
         points: graphic.clipPointsByRect(points, { x: cs.x, y: cs.y, width: cs.width, height: cs.height }),
       },
-      style: api.style({ fill: kmlFillColor(raw(api, 3)), stroke: kmlLineColor(raw(api, 2)) }),
+      style: { fill: kmlFillColor(raw(api, 3)), stroke: kmlLineColor(raw(api, 2)) },
     }
   }
 }
