@@ -28,3 +28,6 @@ export function emitEvent(name, ...data) {
 export function shell(name, ...args) {
   return bridge().runtime[name](...args)
 }
+
+// Answers of convention A mark failure with "Error:" anywhere in the text.
+export const isError = (answer) => typeof answer === 'string' && answer.includes('Error:')

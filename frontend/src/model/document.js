@@ -3,10 +3,14 @@
 import { readDocument } from './textform/read.js'
 import { writeDocument } from './textform/write.js'
 import { attachKmlRenderers } from './kml.js'
-import { defaultCanvas } from './records.js'
+import { defaultCanvas, defaultDesignerState } from './records.js'
 
+// The designer state record as a project file holds it; the workspace's
+// other state (dialogs, display side) is not part of it.
 export function projectText(state) {
-  return writeDocument({ ...state, kaEditor: null, kaSnapshot: {} })
+  const record = {}
+  for (const key of Object.keys(defaultDesignerState())) record[key] = state[key]
+  return writeDocument({ ...record, kaEditor: null, kaSnapshot: {} })
 }
 
 // Reads a project text; throws on text that is not a document, so the
