@@ -10,7 +10,9 @@ const textStyle = () => ({
   fontStyle: 'normal',
 })
 
-export const SAMPLE_VIDEO = 'media/sample.mp4'
+// No sample video ships with the program: a new video is empty until a file
+// is picked.
+export const SAMPLE_VIDEO = ''
 
 export const COMPONENT_TYPES = {
   KaLabel: {
