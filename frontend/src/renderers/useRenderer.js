@@ -3,6 +3,7 @@
 import { computed, onBeforeUnmount } from 'vue'
 import { useStore } from 'vuex'
 import { callApp, emitEvent, onEvent } from '../bridge/backend.js'
+import { readPayload } from '../components/designer/palette/dragPayload.js'
 
 export function useRenderer(props) {
   const store = useStore()
@@ -58,12 +59,7 @@ export function fieldDropHandlers(elementId) {
       e.dataTransfer.dropEffect = 'copy'
     },
     onDrop(e) {
-      let payload
-      try {
-        payload = JSON.parse(e.dataTransfer.getData('application/json'))
-      } catch {
-        return
-      }
+      const payload = readPayload(e)
       if (payload?.type !== 'data') return
       e.preventDefault()
       e.stopPropagation()

@@ -13,6 +13,7 @@ export function storeOptions() {
       ...defaultDesignerState(),
       // Workspace state beside the designer record.
       ask: { show: false, title: '', text: '' },
+      chartHelpText: '',
       display: { views: [], baidukey: '', canvas: defaultCanvas(), index: 0 },
     }),
     getters,

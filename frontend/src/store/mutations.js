@@ -45,6 +45,16 @@ export default {
     state.KaChartRefIndex = { type: 'Undefined', index: -1 }
   },
 
+  cutBreadcrumb(state, index) {
+    state.kaBreaditems = state.kaBreaditems.slice(0, index + 1)
+    state.kaBreadindex = index
+    if (index === 0) state.KaChartRefIndex = { type: 'Undefined', index: -1 }
+  },
+  showChartHelp(state, text) {
+    state.chartHelpText = text
+    state.kaShowChartHelp = true
+  },
+
   setCanvasField(state, { key, value }) {
     state.canvas[key] = value
   },

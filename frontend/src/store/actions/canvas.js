@@ -5,6 +5,7 @@ import { createComponent } from '../../model/types.js'
 import { findTemplate } from '../../charts/templates.js'
 import { currentPage } from '../mutations.js'
 import { renderThumbnail } from '../thumbnails.js'
+import { lowered, raised, toBottom, toTop } from '../../model/stacking.js'
 
 export async function snapshot({ state, commit }) {
   commit('snapshot')
@@ -74,4 +75,29 @@ export function undo({ commit }) {
 
 export function redo({ commit }) {
   commit('stepHistory', 1)
+}
+
+const STACKING = { raise: raised, lower: lowered, top: toTop, bottom: toBottom }
+
+// "上移一层", "下移一层", "移到等层", "移到底层" on the selection; no snapshot.
+export function stack({ state, commit }, how) {
+  const page = currentPage(state)
+  for (const id of page.componet_ids) {
+    const c = page.components.find((x) => x.id === id)
+    if (!c) continue
+    const zIndex = STACKING[how](c, page.components)
+    commit('setComponentMember', { id, key: 'style', value: { ...c.style, zIndex } })
+  }
+}
+
+// A press on a component: with several selected and no Ctrl the selection
+// stays (and gains it), Ctrl toggles, otherwise it becomes the only one.
+export function pressComponent({ state, commit }, id) {
+  const ids = currentPage(state).componet_ids
+  if (state.control_pressed) {
+    commit('setSelection', ids.includes(id) ? ids.filter((x) => x !== id) : [...ids, id])
+  } else if (ids.length > 1) {
+    if (!ids.includes(id)) commit('setSelection', [...ids, id])
+  } else commit('setSelection', [id])
+  commit('resetChartPath')
 }
