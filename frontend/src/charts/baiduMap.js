@@ -27,8 +27,8 @@ function addScript(src) {
 
 // Resolves true once a script for `key` was added and loaded, false when
 // nothing was loaded. Charts created together share one load.
-export function loadBaiduMap(key, { force = false } = {}) {
-  if (loading && loadingKey === key && !force) return loading
+export function loadBaiduMap(key) {
+  if (loading && loadingKey === key) return loading
   loadingKey = key
   loading = (async () => {
     try {

@@ -6,8 +6,3 @@ export function loadIconSet() {
   loading ??= import('@mdi/js').then((m) => m)
   return loading
 }
-
-export async function iconNames() {
-  const set = await loadIconSet()
-  return Object.keys(set).filter((k) => k.startsWith('mdi'))
-}

@@ -29,15 +29,6 @@ export function readProject(text) {
   }
 }
 
-export function readDisplayDocument(objText) {
-  const data = readDocument(objText)
-  if (!data || typeof data !== 'object' || !Array.isArray(data.views)) {
-    throw new SyntaxError('not a view document')
-  }
-  attachKmlRenderers(data.views)
-  return { baidukey: data.baidukey || '', views: data.views }
-}
-
 // A new project keeps the first page's identity and colours and nothing on it.
 export function resetFirstPage(views) {
   const first = views[0]

@@ -60,8 +60,3 @@ export function shapeCoordinateData(path, rows) {
   const values = rows.flat()
   return path === 'radar.indicator' ? values.map((v) => ({ name: v })) : values
 }
-
-// The axis title beside a bound axis: ".data"/".indicator" becomes ".name".
-export function titlePath(path) {
-  return path.replace(/\.(data|indicator)$/, '.name')
-}

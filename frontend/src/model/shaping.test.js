@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { shapeCoordinateData, shapeSeriesData, titlePath } from './shaping.js'
+import { shapeCoordinateData, shapeSeriesData } from './shaping.js'
 import { gcj02ToBd09 } from './coords.js'
 import { kmlFillColor, kmlLineColor, kmlPoints, kmlPolygonRenderer } from './kml.js'
 
@@ -37,11 +37,9 @@ describe('shaping bound series data', () => {
     expect(onMap[0].coords).toEqual([bd(116.1, 39.9), bd(116.2, 39.8)])
   })
 
-  it('coordinate bindings flatten; radar indicators become records; titles sit beside', () => {
+  it('coordinate bindings flatten; radar indicators become records', () => {
     expect(shapeCoordinateData('xAxis[1].data', [['a'], ['b']])).toEqual(['a', 'b'])
     expect(shapeCoordinateData('radar.indicator', [['a']])).toEqual([{ name: 'a' }])
-    expect(titlePath('xAxis[1].data')).toBe('xAxis[1].name')
-    expect(titlePath('radar.indicator')).toBe('radar.name')
   })
 })
 

@@ -83,7 +83,6 @@ export const COMPONENT_TYPES = {
     typeName: '图标',
     size: [26, 26],
     inner: () => ({ color: 'white', styleFlag: false, list: [] }),
-    verticalTitle: '垂直显示',
     acceptsField: true,
     renderer: () => import('../renderers/KaSVGIcon.vue'),
   },

@@ -1,11 +1,10 @@
 // The only code that changes the document. Mutations address the designer
 // document unless a `display` flag says the display document.
-import get from 'lodash/get.js'
 import set from 'lodash/set.js'
 import { rescaleViews } from '../model/geometry.js'
 import { deletePage, findComponent, insertPageAfter, movePage } from '../model/pages.js'
 import { clearHistory, stepHistory, takeSnapshot } from '../model/history.js'
-import { defaultCanvas, newPage } from '../model/records.js'
+import { newPage } from '../model/records.js'
 import { resetFirstPage } from '../model/document.js'
 
 export const currentPage = (state) => state.kaViews[state.kaCtrlIndex]
@@ -117,11 +116,6 @@ export default {
     const c = page && page.components.find((x) => x.id === id)
     if (c && c.chartStyle) set(c.chartStyle.style, path, value)
   },
-  setChartOptionIfAbsent(state, { id, path, value, display = false }) {
-    const page = docPage(state, display)
-    const c = page && page.components.find((x) => x.id === id)
-    if (c && c.chartStyle && get(c.chartStyle.style, path) === undefined) set(c.chartStyle.style, path, value)
-  },
 
   snapshot(state) {
     const page = currentPage(state)
@@ -154,9 +148,4 @@ export default {
   setFilePath(state, path) {
     state.kaFilePath = path
   },
-  loadDisplay(state, { views, baidukey, canvas }) {
-    state.display = { views, baidukey, canvas: canvas || defaultCanvas(), index: 0 }
-  },
 }
-
-export { docPage }

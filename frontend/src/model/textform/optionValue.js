@@ -22,10 +22,3 @@ export function optionValueFromText(text) {
     return text
   }
 }
-
-export function optionValueToText(value) {
-  if (value === undefined || value === null) return ''
-  if (typeof value === 'function') return value.toString()
-  if (typeof value === 'object') return JSON.stringify(value)
-  return String(value)
-}
