@@ -36,7 +36,9 @@ const SAFE_GLOBALS = new Set([
   'Infinity',
 ])
 
-const FORBIDDEN_NAMES = new Set(['constructor', '__proto__', 'prototype'])
+// Names that lead from any value to code or to the callers' frames; every
+// "__" name too (__proto__, __lookupGetter__, …).
+const FORBIDDEN_NAMES = new Set(['constructor', 'prototype', 'caller', 'callee'])
 
 const FORBIDDEN_NODES = new Set([
   'ThisExpression',
@@ -118,7 +120,7 @@ class Scope {
 }
 
 function checkName(name) {
-  if (FORBIDDEN_NAMES.has(name)) reject(`uses ${name}`)
+  if (FORBIDDEN_NAMES.has(name) || name.startsWith('__')) reject(`uses ${name}`)
 }
 
 function checkKey(prop) {

@@ -72,6 +72,8 @@ describe('function compilation', () => {
     ['escaped constructor', 'p => p.\\u0063onstructor'],
     ['destructured constructor', 'p => { const { constructor: c } = p; return c }'],
     ['prototype', 'p => String.prototype'],
+    ['getter lookup', 'p => p.__lookupGetter__("x")'],
+    ['caller', 'p => p.f.caller'],
     ['new', 'p => new Date()'],
     ['import', 'p => import("x")'],
     ['block-local name used outside', 'p => { { let top = 1 } return top }'],
