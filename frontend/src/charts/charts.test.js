@@ -4,6 +4,8 @@ import { echarts } from './echarts.js'
 import { CHART_TEMPLATES, filterTemplates } from './templates.js'
 import { HONG_KONG_DISTRICTS, hongKongGeoJson, registerBuiltInMap } from './hongKong.js'
 import { pictureOption } from './pictureOption.js'
+import { writeDocument } from '../model/textform/write.js'
+import { readDocument } from '../model/textform/read.js'
 
 echarts.use([SVGRenderer])
 registerBuiltInMap(echarts)
@@ -26,6 +28,23 @@ describe('chart templates', () => {
     chart.dispose()
     expect(svg).toMatch(/^<svg/)
     if (t.option.series.length) expect(svg.length).toBeGreaterThan(600)
+  })
+})
+
+describe('templates in saved documents', () => {
+  it('keep their functions as functions after a save and load', () => {
+    const options = CHART_TEMPLATES.map((t) => t.option)
+    const back = readDocument(writeDocument(options))
+    const fns = (o, out = []) => {
+      for (const v of Object.values(o)) {
+        if (typeof v === 'function') out.push(v)
+        else if (v && typeof v === 'object') fns(v, out)
+      }
+      return out
+    }
+    expect(fns(back)).toHaveLength(fns(options).length)
+    const single = back[CHART_TEMPLATES.findIndex((t) => t.name === '单抽坐标图')].series[0]
+    expect(single.itemStyle.color({ value: ['a', 12] })).toBe('red')
   })
 })
 
