@@ -7,6 +7,11 @@ export default defineConfig({
   // scheme and from browser mode's loopback origin.
   base: './',
   plugins: [vue(), vuetify({ autoImport: true })],
+  resolve: {
+    // The base-map extension imports the whole library by its bare name;
+    // point it at the core so only the registered parts are bundled.
+    alias: [{ find: /^echarts$/, replacement: 'echarts/core' }],
+  },
   build: {
     outDir: 'dist',
     chunkSizeWarningLimit: 4096,

@@ -1,5 +1,25 @@
 import { createStore } from 'vuex'
+import { defaultCanvas, defaultDesignerState } from '../model/records.js'
+import mutations from './mutations.js'
+import * as ui from './ui.js'
+import * as project from './actions/project.js'
+import * as canvas from './actions/canvas.js'
+import getters from './getters.js'
 
-export default createStore({
-  state: () => ({}),
-})
+
+export function storeOptions() {
+  return {
+    state: () => ({
+      ...defaultDesignerState(),
+      // Workspace state beside the designer record.
+      ask: { show: false, title: '', text: '' },
+      chartHelpText: '',
+      display: { views: [], baidukey: '', canvas: defaultCanvas(), index: 0 },
+    }),
+    getters,
+    mutations,
+    actions: { ...ui, ...project, ...canvas },
+  }
+}
+
+export default createStore(storeOptions())

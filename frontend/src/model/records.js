@@ -1,0 +1,100 @@
+import { newId } from './ids.js'
+
+export function defaultCanvas() {
+  return {
+    scale_backup: 30,
+    scale: 30,
+    width: 1920,
+    height: 1080,
+    company: '',
+    author: '',
+    email: '',
+    phone: '',
+    website: '',
+    passwd: '',
+    docinfo: '',
+  }
+}
+
+export function defaultOuterStyle() {
+  const style = {
+    top: 0,
+    left: 0,
+    width: 80,
+    height: 20,
+    backgroundColor: 'transparent',
+    rotate: 0,
+  }
+  for (const side of ['Top', 'Bottom', 'Left', 'Right']) {
+    style[`border${side}Color`] = 'transparent'
+  }
+  for (const side of ['Top', 'Bottom', 'Left', 'Right']) {
+    style[`border${side}Style`] = 'none'
+  }
+  for (const side of ['Top', 'Bottom', 'Left', 'Right']) {
+    style[`border${side}Width`] = '0px'
+  }
+  for (const corner of ['TopLeft', 'TopRight', 'BottomLeft', 'BottomRight']) {
+    style[`border${corner}Radius`] = '0px'
+  }
+  style.opacity = 1
+  style.zIndex = 0
+  style.displayMode = false
+  return style
+}
+
+export function defaultGroupStyle() {
+  return { top: 0, left: 0, width: 0, height: 0 }
+}
+
+export function newPage(id = newId()) {
+  return {
+    id,
+    componet_ids: [],
+    z_index: 0,
+    background_color: '#003355',
+    background_image: '',
+    components: [],
+    shot: '',
+    visible: true,
+    snapindex: -1,
+  }
+}
+
+// The designer's whole state record. Only canvas, kaViews and kaBaiduMapKey
+// survive a save and load; the rest is interface state.
+export function defaultDesignerState() {
+  return {
+    control_pressed: false,
+    shift_pressed: false,
+    canvas: defaultCanvas(),
+    kaViews: [],
+    kaCtrlIndex: 0,
+    kaEditor: null,
+    kaCopy: [],
+    kaSnapshot: {},
+    kaShow: false,
+    kaMessage: '',
+    kaShowAsk: false,
+    kaShowLoader: false,
+    kaFilePath: '',
+    kaRipple: true,
+    kaCounter: 0,
+    kaBoarding: 1,
+    kaBreaditems: ['QOV'],
+    kaBreadindex: 0,
+    kaShowHtml: false,
+    kaHtmlContext: '',
+    KaChartRefIndex: { type: 'Undefined', index: -1 },
+    KaShowFunction: false,
+    KaFunctionContext: '',
+    KaFunctionPath: '',
+    kaChartCurrentValue: '',
+    kaBaiduMapKey: '',
+    kaShowHelp: false,
+    kaShowCopyRight: false,
+    kaShowChartHelp: false,
+    kaShowUpdate: false,
+    kaShowLicense: false,
+  }
+}
