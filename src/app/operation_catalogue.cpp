@@ -9,10 +9,15 @@ const OperationCatalogue& OperationCatalogue::Instance() {
 
 OperationCatalogue::OperationCatalogue() {
   Add("CheckMapAPILoaded", &App::CheckMapAPILoaded);
+  Add("CheckUpdate", &App::CheckUpdate);
   Add("GetSQL", &App::GetSQL);
   Add("GetSocketPort", &App::GetSocketPort);
   Add("GetSocketToken", &App::GetSocketToken);
   Add("Greet", &App::Greet);
+  Add("KMLReplaceString", &App::KMLReplaceString);
+  Add("ReadKmlFile", &App::ReadKmlFile);
+  Add("ReadLicense", &App::ReadLicense);
+  Add("RequestBaiduAPI", &App::RequestBaiduAPI);
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
