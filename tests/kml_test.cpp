@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "\t\t116.1,39.9,0\r\n\t\t116.2,39.8,0\n<![CDATA[  116.3,39.7,0]]>\t</coordinates></LineString></Placemark>"),
                  R"({"Points":null,"LinearRings":null,"Error":"",
                      "LineStrings":[{"name":"Road  1","CoordString":"116.1,39.9,0 116.2,39.8,0   116.3,39.7,0","Color":"","Fill":""}]})"},
+        ReadCase{"a UTF-8 byte order mark and Chinese names",
+                 "\xEF\xBB\xBF" + Kml("<Placemark><name>北京</name><Point><coordinates>116.4,39.9</coordinates></Point></Placemark>"),
+                 R"({"Points":[{"name":"北京","CoordString":"116.4,39.9","Color":"","Fill":""}],
+                     "LineStrings":null,"LinearRings":null,"Error":""})"},
         ReadCase{"no geometry in either shape",
                  Kml(R"(<Folder><Placemark><name>x</name><Point><coordinates> 
                         </coordinates></Point></Placemark></Folder>)"),
