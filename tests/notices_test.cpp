@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/app.h"
 #include "app/operation_catalogue.h"
 #include "fake_shell_runtime.h"
 #include "local_servers.h"
-#include "platform/carried_files.h"
 
 namespace {
 
@@ -53,10 +54,12 @@ TEST(ReadLicense, ReturnsTheWholeNoticesListThroughTheBridge) {
   app.startup(&shell);
   auto got = app::OperationCatalogue::Instance().Call(app, "ReadLicense", nlohmann::json::array());
   ASSERT_TRUE(got);
-  auto carried = Platform::FindCarriedFile("templates/static/license.txt");
-  ASSERT_TRUE(carried);
-  ASSERT_GT(carried->size(), 1024u);
-  EXPECT_EQ(got->get<std::string>(), std::string(*carried));
+  // The source file, so that a stale embedded copy fails too.
+  std::ifstream source(std::filesystem::path(DALVERO_TEST_DATA_DIR) / "../../templates/static/license.txt",
+                       std::ios::binary);
+  std::string want((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  ASSERT_GT(want.size(), 1024u);
+  EXPECT_EQ(got->get<std::string>(), want);
   for (const char* name : {"SQLite", "OpenSSL", "Vue", "ECharts", "Expat", "cpp-httplib"})
     EXPECT_NE(got->get<std::string>().find(name), std::string::npos) << name;
 }
