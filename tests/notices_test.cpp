@@ -55,8 +55,8 @@ TEST(ReadLicense, ReturnsTheWholeNoticesListThroughTheBridge) {
   auto got = app::OperationCatalogue::Instance().Call(app, "ReadLicense", nlohmann::json::array());
   ASSERT_TRUE(got);
   // The source file, so that a stale embedded copy fails too.
-  std::ifstream source(std::filesystem::path(DALVERO_TEST_DATA_DIR) / "../../templates/static/license.txt",
-                       std::ios::binary);
+  auto path = (std::filesystem::path(DALVERO_TEST_DATA_DIR) / "../../templates/static/license.txt").lexically_normal();
+  std::ifstream source(path, std::ios::binary);
   std::string want((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
   ASSERT_GT(want.size(), 1024u);
   EXPECT_EQ(got->get<std::string>(), want);
