@@ -98,7 +98,9 @@ TEST_F(MapRelayTest, RequestBaiduAPIFailuresAreErrorTextsAndLeaveTheFlag) {
 
   app.SetMapSettings({"https://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()), "127.0.0.1",
                       "static.example", provider->CaFile()});
-  EXPECT_TRUE(app.RequestBaiduAPI("K").starts_with("Error:"));
+  std::string unreachable = app.RequestBaiduAPI("secret-key");
+  EXPECT_TRUE(unreachable.starts_with("Error:")) << unreachable;
+  EXPECT_EQ(unreachable.find("secret-key"), std::string::npos) << unreachable;
   EXPECT_FALSE(app.CheckMapAPILoaded());
 }
 

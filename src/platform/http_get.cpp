@@ -14,7 +14,10 @@ Lib::Result<HttpReply> HttpGet(const std::string& origin, const std::string& tar
   if (!options.ca_file.empty()) client.set_ca_cert_path(options.ca_file.c_str());
 
   auto result = client.Get(target.c_str());
-  if (!result) return Lib::Fail("Get \"" + origin + target + "\": " + httplib::to_string(result.error()));
+  if (!result) {
+    // The query may hold the user's access key: the message leaves it out.
+    return Lib::Fail("GET " + origin + target.substr(0, target.find('?')) + ": " + httplib::to_string(result.error()));
+  }
   return HttpReply{result->status, std::move(result->body)};
 }
 
