@@ -1,12 +1,12 @@
-// The map and notices operations end to end through browser mode: bridge
-// calls over HTTP, dialogs answered from the answers file, the map script
-// fetched back through the program's own asset address.
+// The map script and the update check end to end through browser mode:
+// bridge calls over HTTP, the map script fetched back through the program's
+// own asset address, outgoing requests kept on 127.0.0.1. (KML import and
+// the notices are driven from the page in frontend/e2e/maps.test.js.)
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "app/browser_server.h"
@@ -21,11 +21,8 @@ class MapsBrowserTest : public testing::Test {
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("maps-browser-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    answers = dir / "answers.txt";
-    std::ofstream(answers).close();
     app::BrowserServerOptions options;
     options.token = "t0ken";
-    options.dialog_answers_path = answers.string();
     server = std::make_unique<app::BrowserServer>(options);
     ASSERT_TRUE(server->Bind());
     serving = std::thread([this] { server->Run(); });
@@ -50,47 +47,15 @@ class MapsBrowserTest : public testing::Test {
     EXPECT_EQ(r->status, 200) << r->body;
     return json::parse(r->body)["result"];
   }
-  void Answer(const std::string& line) { std::ofstream(answers, std::ios::app) << line << "\n"; }
 
   std::filesystem::path dir;
-  std::filesystem::path answers;
   std::unique_ptr<app::BrowserServer> server;
   std::thread serving;
 };
 
-TEST_F(MapsBrowserTest, ReadKmlFileReadsTheChosenFileOrReportsTheCancel) {
-  auto kml = dir / "sites.kml";
-  std::ofstream(kml) << R"(<?xml version="1.0" encoding="UTF-8"?>
-<kml xmlns="http://www.opengis.net/kml/2.2"><Document>
-  <Style id="site"><PointStyle><color>ff00aaff</color></PointStyle></Style>
-  <Folder><name>Sites</name>
-    <Placemark><name>North</name><styleUrl>#site</styleUrl><Point><coordinates>116.40,39.91,0</coordinates></Point></Placemark>
-    <Placemark><name>South</name><styleUrl>#site</styleUrl><Point><coordinates>
-      116.38,39.87,0
-    </coordinates></Point></Placemark>
-  </Folder>
-</Document></kml>)";
-  Answer(kml.string());
-  EXPECT_EQ(Call("ReadKmlFile", {"view", "component"}), json::parse(R"({
-    "Points": [{"name":"North","CoordString":"116.40,39.91,0","Color":"ff00aaff","Fill":""},
-               {"name":"South","CoordString":"116.38,39.87,0","Color":"ff00aaff","Fill":""}],
-    "LineStrings": null, "LinearRings": null, "Error": ""})"));
-
-  Answer("");  // cancelled
-  json cancelled = Call("ReadKmlFile", {"view", "component"});
-  EXPECT_NE(cancelled["Error"], "");
-  EXPECT_EQ(cancelled["Points"], nullptr);
-  EXPECT_EQ(cancelled["LineStrings"], nullptr);
-  EXPECT_EQ(cancelled["LinearRings"], nullptr);
-}
-
-TEST_F(MapsBrowserTest, CheckUpdateWithoutTheServiceAndReadLicense) {
+TEST_F(MapsBrowserTest, CheckUpdateWithoutTheServiceIsAnErrorText) {
   server->Application().SetUpdateSettings({"127.0.0.1", testing_support::UnusedLocalPort(), ""});
   EXPECT_TRUE(Call("CheckUpdate", json::array()).get<std::string>().starts_with("Error:"));
-
-  std::string notices = Call("ReadLicense", json::array());
-  for (const char* name : {"SQLite", "OpenSSL", "Vue", "ECharts", "Expat", "cpp-httplib", "Vuetify"})
-    EXPECT_NE(notices.find(name), std::string::npos) << name;
 }
 
 TEST_F(MapsBrowserTest, TheMapScriptAddressLoadsThroughTheProgram) {
