@@ -40,6 +40,11 @@ add_custom_command(
   COMMENT "Embedding carried files"
   VERBATIM)
 
+# .incbin pulls the files in at assembly time, unseen by the build's
+# dependency scan: without this a changed file would keep its old bytes.
+set_source_files_properties(${DALVERO_CARRIED_OUT}/carried_files.S PROPERTIES
+  OBJECT_DEPENDS "${DALVERO_FRONTEND_OUT}/index.html;${DALVERO_TEMPLATE_INPUTS}")
+
 add_library(dalvero_carried OBJECT
   ${DALVERO_CARRIED_OUT}/carried_files.S ${DALVERO_CARRIED_OUT}/carried_files_index.cpp)
 target_include_directories(dalvero_carried PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -16,10 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_http.h"
+#include "app/map_relay.h"
+#include "app/update_check.h"
 #include "core/key.h"
 #include "core/rsession.h"
 #include "editor/editor_sql.h"
 #include "editor/editor_web.h"
+#include "lib/kml.h"
 #include "lib/result.h"
 #include "platform/shell_runtime.h"
 
@@ -90,6 +94,18 @@ class App {
   std::string DeleteVOLUME(const std::string& key);
   Editor::QueryBySheetAndFieldResult QueryBySheetAndField(const std::string& sheet,
                                                           const std::vector<std::string>& fields, bool display);
+  // map and notices operations
+  std::string RequestBaiduAPI(const std::string& ak);
+  Lib::GeoMessage ReadKmlFile(const std::string& viewid, const std::string& comid);
+  std::string KMLReplaceString(const std::string& text);
+  std::string CheckUpdate();
+  std::string ReadLicense();
+  // Where map and update requests go (defaults: the build settings) and the
+  // origin the page addresses assets under (set by the FileLoader).
+  void SetMapSettings(MapSettings settings);
+  void SetUpdateSettings(UpdateSettings settings);
+  void SetAssetOrigin(AssetOrigin origin);
+  MapRelay Relay();
 
  private:
   AppFactories factories_;
@@ -103,6 +119,11 @@ class App {
   std::shared_ptr<Editor::EditorSQL> displaysql_;
   std::shared_ptr<Core::RSession> rs_;
   std::shared_ptr<Editor::EditorWeb> editorweb_;  // declared, never filled
+
+  std::mutex outgoing_mutex_;  // guards the three below
+  MapSettings map_settings_;
+  UpdateSettings update_settings_;
+  AssetOrigin asset_origin_;
 
   std::mutex started_mutex_;
   std::condition_variable started_cv_;

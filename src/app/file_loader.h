@@ -10,11 +10,14 @@ namespace app {
 
 class FileLoader {
  public:
-  FileLoader(App& app, AssetOrigin origin) : app_(app), origin_(std::move(origin)) {}
+  FileLoader(App& app, AssetOrigin origin) : app_(app), origin_(std::move(origin)) { app_.SetAssetOrigin(origin_); }
 
   // Set before the first request (the http form's port is known only once
   // the shell has bound it); an empty form is never matched.
-  void SetOrigin(AssetOrigin origin) { origin_ = std::move(origin); }
+  void SetOrigin(AssetOrigin origin) {
+    origin_ = std::move(origin);
+    app_.SetAssetOrigin(origin_);  // the map script address is rewritten to it
+  }
 
   void ServeHTTP(AssetResponse& w, const AssetRequest& r);
 

@@ -9,13 +9,18 @@ const OperationCatalogue& OperationCatalogue::Instance() {
 
 OperationCatalogue::OperationCatalogue() {
   Add("CheckMapAPILoaded", &App::CheckMapAPILoaded);
+  Add("CheckUpdate", &App::CheckUpdate);
   Add("DeleteVOLUME", &App::DeleteVOLUME);
   Add("GetSQL", &App::GetSQL);
   Add("GetSocketPort", &App::GetSocketPort);
   Add("GetSocketToken", &App::GetSocketToken);
   Add("GetVOLUME", &App::GetVOLUME);
   Add("Greet", &App::Greet);
+  Add("KMLReplaceString", &App::KMLReplaceString);
   Add("QueryBySheetAndField", &App::QueryBySheetAndField);
+  Add("ReadKmlFile", &App::ReadKmlFile);
+  Add("ReadLicense", &App::ReadLicense);
+  Add("RequestBaiduAPI", &App::RequestBaiduAPI);
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);

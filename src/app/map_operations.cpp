@@ -1,0 +1,87 @@
+// The map operations of App: the map script's address and KML import, and
+// the settings of outgoing requests they share with the notices.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+
+namespace app {
+
+namespace {
+
+// The text of the first src="..." attribute that holds anything.
+std::optional<std::string> FirstSource(const std::string& body) {
+  static constexpr std::string_view kOpen = "src=\"";
+  for (std::size_t at = body.find(kOpen); at != std::string::npos; at = body.find(kOpen, at + 1)) {
+    std::size_t start = at + kOpen.size();
+    std::size_t end = body.find('"', start);
+    if (end == std::string::npos) return std::nullopt;
+    if (end > start) return body.substr(start, end - start);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void App::SetMapSettings(MapSettings settings) {
+  std::lock_guard lock(outgoing_mutex_);
+  map_settings_ = std::move(settings);
+}
+
+void App::SetUpdateSettings(UpdateSettings settings) {
+  std::lock_guard lock(outgoing_mutex_);
+  update_settings_ = std::move(settings);
+}
+
+void App::SetAssetOrigin(AssetOrigin origin) {
+  std::lock_guard lock(outgoing_mutex_);
+  asset_origin_ = std::move(origin);
+}
+
+MapRelay App::Relay() {
+  std::lock_guard lock(outgoing_mutex_);
+  return MapRelay(map_settings_, asset_origin_);
+}
+
+std::string App::RequestBaiduAPI(const std::string& ak) {
+  MapRelay relay = Relay();
+  auto body = relay.FetchScriptLoader(ak);
+  if (!body) return "Error:" + body.error().text;
+  auto address = FirstSource(*body);
+  if (!address) return "Error:No URL match found.";
+  UpdateFields([](PlainFields& f) { f.mapapiloaded = true; });
+  return relay.ToOrigin(*address);
+}
+
+Lib::GeoMessage App::ReadKmlFile(const std::string& viewid, const std::string& comid) {
+  Lib::GeoMessage out;
+  if (!ctx()) {
+    out.Error = "no window to ask in";
+    return out;
+  }
+  Platform::FileDialogOptions options;
+  options.title = "选择文件";
+  options.filters = {{"KML文件(*.kml)", "*.kml"}};
+  auto path = ctx()->OpenFileDialog(options);
+  if (!path) {
+    out.Error = path.error().text;
+    return out;
+  }
+  // A cancelled dialog gives an empty path, which fails here.
+  std::ifstream file(*path, std::ios::binary);
+  if (!file) {
+    out.Error = "open " + *path + ": " + std::strerror(errno);
+    return out;
+  }
+  // A read that fails part-way leaves what was read; the reader judges it.
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return Lib::ReadKml(bytes);
+}
+
+std::string App::KMLReplaceString(const std::string& text) { return Lib::KMLReplaceString(text); }
+
+}  // namespace app
