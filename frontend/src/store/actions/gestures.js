@@ -3,6 +3,7 @@
 // these calls. Moving, resizing and rotating take an undo snapshot on
 // release when the frames differ from where they started.
 import { currentPage } from '../mutations.js'
+import { undoable } from '../undoable.js'
 import { bandSelection, pressedSelection } from '../../model/selection.js'
 import { resizeTo, startResize } from '../../model/resize.js'
 import { canvasPixels } from '../../model/geometry.js'
@@ -96,13 +97,17 @@ export function dragTo(ctx, point) {
   if (g) DRAG[g.kind](ctx, g, point)
 }
 
-export async function release({ state, commit, dispatch }) {
+// A band selects what it covers; other gestures are one undo step when
+// they left a frame somewhere else.
+export const release = undoable(({ state, commit }) => {
   const g = state.gesture
-  if (!g) return
+  if (!g) return false
   commit('setGesture', null)
   const page = currentPage(state)
-  if (g.kind === 'band') return commit('setSelection', bandSelection(page.components, g.from, g.to))
+  if (g.kind === 'band') {
+    commit('setSelection', bandSelection(page.components, g.from, g.to))
+    return false
+  }
   const now = framesOf(page, Object.keys(g.start))
-  const moved = Object.entries(g.start).some(([id, f]) => now[id] && FRAME.some((k) => now[id][k] !== f[k]))
-  if (moved) await dispatch('snapshot')
-}
+  return Object.entries(g.start).some(([id, f]) => now[id] && FRAME.some((k) => now[id][k] !== f[k]))
+})
