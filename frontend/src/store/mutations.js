@@ -100,6 +100,18 @@ export default {
   setSelection(state, ids) {
     currentPage(state).componet_ids = ids
   },
+  // The current page's whole component list and selection at once.
+  setComponents(state, { components, selection }) {
+    const page = currentPage(state)
+    page.components = components
+    page.componet_ids = selection
+  },
+  setClipboard(state, components) {
+    state.kaCopy = components
+  },
+  setGesture(state, gesture) {
+    state.gesture = gesture
+  },
   bumpCounter(state) {
     state.kaCounter += 1
   },

@@ -1,11 +1,10 @@
-// Changes made on the canvas and in the page strip. Selection, moving,
-// resizing, stacking, alignment, grouping and the clipboard plug in here.
+// Drops on the canvas, the page strip and the page's undo history.
 import cloneDeep from 'lodash/cloneDeep.js'
 import { createComponent } from '../../model/types.js'
 import { findTemplate } from '../../charts/templates.js'
 import { currentPage } from '../mutations.js'
 import { renderThumbnail } from '../thumbnails.js'
-import { lowered, raised, toBottom, toTop } from '../../model/stacking.js'
+import { undoable } from '../undoable.js'
 
 export async function snapshot({ state, commit }) {
   commit('snapshot')
@@ -29,15 +28,15 @@ function componentFor(payload) {
   }
 }
 
-// A palette drop at (x, y) canvas pixels.
-export async function dropOnCanvas({ state, commit, dispatch }, { payload, x, y }) {
+// A palette drop at (x, y) canvas pixels; other payloads are ignored.
+export const dropOnCanvas = undoable(({ state, commit }, { payload, x, y }) => {
   let component
   try {
     component = componentFor(payload)
   } catch {
-    return
+    return false
   }
-  if (!component) return
+  if (!component) return false
   const grow = 1 + state.canvas.scale / 100
   Object.assign(component.style, {
     top: y,
@@ -51,53 +50,25 @@ export async function dropOnCanvas({ state, commit, dispatch }, { payload, x, y 
   commit('addComponent', component)
   commit('setBoarding', 1)
   commit('resetChartPath')
-  await dispatch('snapshot')
-}
+})
 
-export function selectPage({ commit, dispatch }, index) {
+export const selectPage = undoable(({ commit }, index) => {
   commit('selectPage', index)
-  return dispatch('snapshot')
-}
+})
 
-export function insertPageAfter({ commit, dispatch }, index) {
+export const insertPageAfter = undoable(({ commit }, index) => {
   commit('insertPageAfter', index)
-  return dispatch('snapshot')
-}
+})
 
-export function deletePage({ commit, dispatch }, index) {
+export const deletePage = undoable(({ commit }, index) => {
   commit('deletePage', index)
-  return dispatch('snapshot')
-}
+})
 
+// Undo and redo walk the history; they take no snapshot themselves.
 export function undo({ commit }) {
   commit('stepHistory', -1)
 }
 
 export function redo({ commit }) {
   commit('stepHistory', 1)
-}
-
-const STACKING = { raise: raised, lower: lowered, top: toTop, bottom: toBottom }
-
-// "上移一层", "下移一层", "移到等层", "移到底层" on the selection; no snapshot.
-export function stack({ state, commit }, how) {
-  const page = currentPage(state)
-  for (const id of page.componet_ids) {
-    const c = page.components.find((x) => x.id === id)
-    if (!c) continue
-    const zIndex = STACKING[how](c, page.components)
-    commit('setComponentMember', { id, key: 'style', value: { ...c.style, zIndex } })
-  }
-}
-
-// A press on a component: with several selected and no Ctrl the selection
-// stays (and gains it), Ctrl toggles, otherwise it becomes the only one.
-export function pressComponent({ state, commit }, id) {
-  const ids = currentPage(state).componet_ids
-  if (state.control_pressed) {
-    commit('setSelection', ids.includes(id) ? ids.filter((x) => x !== id) : [...ids, id])
-  } else if (ids.length > 1) {
-    if (!ids.includes(id)) commit('setSelection', [...ids, id])
-  } else commit('setSelection', [id])
-  commit('resetChartPath')
 }
