@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,7 +56,7 @@ inline std::string Row(int r, const std::vector<std::string>& cells) {
     std::string ref = ColumnName(static_cast<int>(c)) + std::to_string(r);
     double d;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec == std::errc() && p == v.data() + v.size())
+    if (ec == std::errc() && p == v.data() + v.size() && std::isfinite(d))
       xml += "<c r=\"" + ref + "\"><v>" + v + "</v></c>";
     else
       xml += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + Escape(v) + "</t></is></c>";

@@ -84,6 +84,11 @@ class App {
   void SetupAppMode(const std::string& mode);
   void UIEmitComponentsData(const std::vector<nlohmann::json>& values);  // also the event handler
 
+  // workbook import operations
+  // Imports every sheet of the workbook at `path` into the editor store;
+  // "" on success, else "Error:" and the reason. `flag` has no effect.
+  std::string ImportDataToDB(const std::string& path, bool flag);
+
  private:
   AppFactories factories_;
 

@@ -13,6 +13,7 @@ OperationCatalogue::OperationCatalogue() {
   Add("GetSocketPort", &App::GetSocketPort);
   Add("GetSocketToken", &App::GetSocketToken);
   Add("Greet", &App::Greet);
+  Add("ImportDataToDB", &App::ImportDataToDB);
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
