@@ -19,6 +19,7 @@ TEST(NumberFormatTest, RendersNumbersAsASpreadsheetShowsThem) {
       {"General", -0.1, "-0.1"},
       {"General", 0.1 + 0.2, "0.3"},  // binary noise past 15 digits
       {"General", 1e20, "1E+20"},
+      {"General", 1.23e15, "1230000000000000"},
       {"General", 1.5e-12, "1.5E-12"},
       {"0", 2.5, "3"},  // half away from zero
       {"0.00", 0.125, "0.13"},
@@ -28,6 +29,7 @@ TEST(NumberFormatTest, RendersNumbersAsASpreadsheetShowsThem) {
       {"#,##0", 0, "0"},
       {"#.##", 0.5, ".5"},
       {"0.0#", 3, "3.0"},
+      {"#.##", 12, "12"},
       {"?.??", 1.5, "1.5 "},
       {"000-00", 12345, "123-45"},
       {"#,##0,", 1234567, "1,235"},

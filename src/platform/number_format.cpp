@@ -305,6 +305,7 @@ struct Fixed {
 
 Fixed ToFixed(double a, int frac) {
   a = std::fabs(a);
+  frac = std::max(frac, 0);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", a);
   std::string digits;
@@ -443,7 +444,8 @@ std::string RenderDecimal(const Section& s, double a) {
         break;
       case Kind::Point:
         if (n_int == 0) out += f.int_digits;  // ".00" still shows the integer digits
-        out += '.';
+        // "#.##" shows 12 as "12": no point when every fraction digit vanished.
+        if (n_frac == 0 || std::any_of(frac.begin(), frac.end(), [](char d) { return d != '\0'; })) out += '.';
         break;
       case Kind::Percent: out += '%'; break;
       case Kind::Exponent:
@@ -684,7 +686,7 @@ std::string FormatGeneral(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", value);
   int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
-  if (exp10 >= -10 && exp10 < 15) {
+  if (exp10 >= -9 && exp10 < 16) {
     Fixed f = ToFixed(value, 14 - exp10);
     std::string s = (value < 0 ? "-" : "") + (f.int_digits.empty() ? std::string("0") : f.int_digits);
     std::string frac = f.frac_digits;
