@@ -1,6 +1,7 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -307,7 +308,7 @@ Fixed ToFixed(double a, int frac) {
   a = std::fabs(a);
   frac = std::max(frac, 0);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", a);
+  *std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14).ptr = '\0';
   std::string digits;
   digits += buf[0];
   digits.append(buf + 2, 14);
@@ -684,7 +685,11 @@ std::string FormatGeneral(double value) {
   if (std::isinf(value)) return value > 0 ? "#NUM!" : "-#NUM!";
   if (value == 0) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    *std::to_chars(buf, buf + sizeof buf - 1, static_cast<int64_t>(value)).ptr = '\0';
+    return buf;
+  }
+  *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
   int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
   if (exp10 >= -9 && exp10 < 16) {
     Fixed f = ToFixed(value, 14 - exp10);
@@ -747,7 +752,7 @@ std::string_view BuiltinNumberFormatCode(int id) {
   }
 }
 
-NumberFormat::NumberFormat() : sections_{ParseSection("General")} {}
+NumberFormat::NumberFormat() : sections_{ParseSection("General")}, numeric_{0} {}
 NumberFormat::~NumberFormat() = default;
 NumberFormat::NumberFormat(const NumberFormat&) = default;
 NumberFormat::NumberFormat(NumberFormat&&) noexcept = default;
@@ -757,6 +762,7 @@ NumberFormat& NumberFormat::operator=(NumberFormat&&) noexcept = default;
 NumberFormat NumberFormat::Parse(std::string_view code) {
   NumberFormat f;
   f.sections_.clear();
+  f.numeric_.clear();
   std::size_t start = 0;
   bool quoted = false, bracket = false;
   for (std::size_t i = 0; i <= code.size(); ++i) {
@@ -779,6 +785,11 @@ NumberFormat NumberFormat::Parse(std::string_view code) {
     ResolveCommas(s);
     if (s.tokens.empty() && f.sections_.size() == 1) s = ParseSection("General");
   }
+  for (std::size_t i = 0; i < f.sections_.size(); ++i) {
+    const Section& s = f.sections_[i];
+    if (!s.text || s.date || s.general || CountDigits(s.tokens, 0, s.tokens.size()) > 0) f.numeric_.push_back(i);
+    f.conditional_ |= s.op != Op::None;
+  }
   return f;
 }
 
@@ -787,30 +798,26 @@ bool NumberFormat::IsDateTime() const { return !sections_.empty() && sections_[0
 std::string NumberFormat::FormatNumber(double value, bool date1904) const {
   if (!std::isfinite(value)) return FormatGeneral(value);
   // Choose the section: explicit conditions first, else positive;negative;zero.
+  if (numeric_.empty()) return FormatGeneral(value);
+  auto numeric = [&](std::size_t i) { return &sections_[numeric_[i]]; };
   const Section* chosen = nullptr;
   bool sign = false;  // print a minus sign ourselves
-  std::vector<const Section*> numeric;
-  for (const Section& s : sections_)
-    if (!s.text || s.date || s.general || CountDigits(s.tokens, 0, s.tokens.size()) > 0) numeric.push_back(&s);
-  if (numeric.empty()) return FormatGeneral(value);
-  bool conditional = std::any_of(numeric.begin(), numeric.end(), [](const Section* s) { return s->op != Op::None; });
-  if (conditional) {
-    for (const Section* s : numeric)
-      if (s->op != Op::None && Matches(*s, value)) { chosen = s; break; }
-    if (!chosen) {
-      for (const Section* s : numeric)
-        if (s->op == Op::None) { chosen = s; break; }
-    }
+  if (conditional_) {
+    for (std::size_t i = 0; i < numeric_.size() && !chosen; ++i)
+      if (numeric(i)->op != Op::None && Matches(*numeric(i), value)) chosen = numeric(i);
+    for (std::size_t i = 0; i < numeric_.size() && !chosen; ++i)
+      if (numeric(i)->op == Op::None) chosen = numeric(i);
     if (!chosen) return FormatGeneral(value);
-    sign = value < 0 && chosen == numeric.front();
-  } else if (value < 0 && numeric.size() >= 2) {
-    chosen = numeric[1];
-  } else if (value == 0 && numeric.size() >= 3) {
-    chosen = numeric[2];
+    sign = value < 0 && chosen == numeric(0);
+  } else if (value < 0 && numeric_.size() >= 2) {
+    chosen = numeric(1);
+  } else if (value == 0 && numeric_.size() >= 3) {
+    chosen = numeric(2);
   } else {
-    chosen = numeric[0];
+    chosen = numeric(0);
     sign = value < 0;
   }
+  if (chosen->general && chosen->tokens.size() == 1) return (sign ? "-" : "") + FormatGeneral(std::fabs(value));
   double a = std::fabs(value);
   const Section& s = *chosen;
   if (s.date) return RenderDateTime(s, sign ? value : a, date1904);

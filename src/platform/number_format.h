@@ -42,6 +42,8 @@ class NumberFormat {
 
  private:
   std::vector<Section> sections_;
+  std::vector<std::size_t> numeric_;  // the sections that show numbers, in order
+  bool conditional_ = false;          // some section has a [condition]
 };
 
 // The text "General" gives a number: up to 15 significant digits, no
