@@ -19,7 +19,8 @@ namespace {
 
 void FuzzFormat(const std::string& code) {
   auto format = Platform::NumberFormat::Parse(code);
-  for (double v : {0.0, -1.5, 1234.5678, 45292.75, 1e300, -1e-300, 2958466.0, -2958466.0, NAN, INFINITY}) {
+  const double values[] = {0.0, -1.5, 1234.5678, 45292.75, 1e300, -1e-300, 2958466.0, -2958466.0, NAN, INFINITY};
+  for (double v : values) {
     (void)format.FormatNumber(v, false);
     (void)format.FormatNumber(v, true);
   }

@@ -30,4 +30,4 @@ for code in '#,##0.00;[Red]-#,##0.00' 'yyyy-mm-dd hh:mm:ss.00 AM/PM' '[h]:mm;@' 
 done
 
 "$out/workbook_fuzz" -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=1024 -timeout=20 \
-  -print_final_stats=1 "$out/corpus" "$out/seeds"
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" "$out/seeds"

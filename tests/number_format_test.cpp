@@ -90,6 +90,8 @@ TEST(NumberFormatTest, RendersDatesAndTimes) {
       {"yyyy-mm-dd hh:mm", 45292.5, "2024-01-01 12:00"},
       {"m/d/yyyy h:mm", 45292.25, "1/1/2024 6:00"},
       {"[$-409]mmmm yyyy;@", 45292, "January 2024"},
+      {"yyyy-mm-dd", 2958465, "9999-12-31"},
+      {"[h]:mm", 1e300, "1E+300"},  // past year 9999: the number
   };
   for (const Case& c : cases)
     EXPECT_EQ(NumberFormat::Parse(c.code).FormatNumber(c.value), c.shown) << c.code << " " << c.value;
@@ -119,6 +121,8 @@ TEST(NumberFormatTest, SurvivesBrokenCodes) {
   for (const char* code : {"", "\"", "[", "[>", "0.0E+", "#/", "\\", "_", "*", ";;;;;;", "[h", "?/0", "0/9999999999"})
     EXPECT_NO_FATAL_FAILURE(NumberFormat::Parse(code).FormatNumber(-12.345)) << code;
   EXPECT_EQ(FormatGeneral(1.0 / 0.0), "#NUM!");
+  EXPECT_EQ(NumberFormat::Parse(" ?/#").FormatNumber(1e302), " 1E+302");
+  EXPECT_EQ(NumberFormat::Parse(std::string(200, '%')).FormatNumber(1e10), "10000000000");  // overflows to inf
 }
 
 }  // namespace

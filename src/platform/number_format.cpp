@@ -190,7 +190,9 @@ Section ParseSection(std::string_view s) {
         std::size_t j = i + 1;
         while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
         t.push_back({Kind::Slash});
-        t.push_back({Kind::FixedDenom, "", 0, std::atoi(std::string(s.substr(i + 1, j - i - 1)).c_str())});
+        int denominator = 0;
+        for (std::size_t k = i + 1; k < j; ++k) denominator = std::min(denominator * 10 + (s[k] - '0'), 1000000000);
+        t.push_back({Kind::FixedDenom, "", 0, denominator});
         section.fraction = true;
         i = j;
       } else if (digits_before && i + 1 < s.size() && (s[i + 1] == '0' || s[i + 1] == '#' || s[i + 1] == '?')) {
@@ -496,6 +498,11 @@ std::string RenderFraction(const Section& s, double a) {
   int fixed_den = slash + 1 < t.size() && t[slash + 1].kind == Kind::FixedDenom ? t[slash + 1].width : 0;
   int n_den = CountDigits(t, slash, t.size());
 
+  int64_t max_den = 1;
+  for (int k = 0; k < std::min(n_den, 9); ++k) max_den *= 10;
+  max_den = fixed_den > 0 ? fixed_den : std::max<int64_t>(max_den - 1, 1);
+  // Numerators must fit in 64 bits; such magnitudes have no fraction to show anyway.
+  if (a * static_cast<double>(max_den) >= 9e15) return FormatGeneral(a);
   double whole = n_int > 0 ? std::floor(a) : 0;
   double part = a - whole;
   int64_t num, den;
@@ -503,9 +510,7 @@ std::string RenderFraction(const Section& s, double a) {
     den = fixed_den;
     num = static_cast<int64_t>(std::llround(part * den));
   } else {
-    int64_t max_den = 1;
-    for (int k = 0; k < std::min(n_den, 9); ++k) max_den *= 10;
-    std::tie(num, den) = Approximate(part, std::max<int64_t>(max_den - 1, 1));
+    std::tie(num, den) = Approximate(part, max_den);
   }
   if (n_int > 0 && num == den) {
     whole += 1;
@@ -820,9 +825,11 @@ std::string NumberFormat::FormatNumber(double value, bool date1904) const {
   if (chosen->general && chosen->tokens.size() == 1) return (sign ? "-" : "") + FormatGeneral(std::fabs(value));
   double a = std::fabs(value);
   const Section& s = *chosen;
-  if (s.date) return RenderDateTime(s, sign ? value : a, date1904);
+  // Past year 9999 a date has no text; show the number.
+  if (s.date) return a < kMaxSerial ? RenderDateTime(s, sign ? value : a, date1904) : FormatGeneral(value);
   for (int k = 0; k < s.percents; ++k) a *= 100;
   for (int k = 0; k < s.scale; ++k) a /= 1000;
+  if (!std::isfinite(a)) return FormatGeneral(value);  // many "%" can overflow
   std::string body = s.fraction ? RenderFraction(s, a) : RenderDecimal(s, a);
   // No minus on a value that shows as zero.
   bool shows_digit = body.find_first_of("123456789") != std::string::npos;
