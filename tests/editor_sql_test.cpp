@@ -7,14 +7,16 @@
 #include <iterator>
 #include <regex>
 
-#include "lib/sql_text.h"
 #include "store_test_support.h"
 
 namespace {
 
+using store_test::Content;
 using store_test::Exec;
+using store_test::NewStore;
 using store_test::Rows;
-using Table = std::vector<std::vector<std::string>>;
+using store_test::Table;
+using store_test::Tables;
 
 const char* kMediaSchema =
     "CREATE TABLE \"MEDIA\" (\n\t\t\"ViewID\"\tTEXT NOT NULL,\n\t\t\"ComID\"\tTEXT NOT NULL,\n\t\t\"Name\"\tTEXT NOT "
@@ -23,30 +25,9 @@ const char* kVolumeSchema =
     "CREATE TABLE \"VOLUME\" (\n\t\t\"PriKey\"\tTEXT NOT NULL,\n\t\t\"FileName\"\tTEXT NOT NULL,\n\t\t\"SecKey\"\tTEXT "
     "NOT NULL,\n\t\t\"SheetName\"\tBLOB NOT NULL,\n\t\tPRIMARY KEY(\"PriKey\",\"SecKey\")\n\t)";
 
-std::shared_ptr<Editor::EditorSQL> NewStore() {
-  auto store = Editor::NewSQL();
-  EXPECT_TRUE(store) << store.error().text;
-  return store ? *store : nullptr;
-}
-
-// A catalogued sheet table with one row, as an import leaves it.
+// One catalogued sheet with one text row.
 void AddSheet(sqlite3* db, const std::string& pri, const std::string& sec, const std::string& value) {
-  Exec(db, Lib::GenerateCreateTableSQL(sec, {"Name"}, {"TEXT"}));
-  Exec(db, Lib::GenerateInsertSQL(sec, {"Name"}, {"TEXT"}, {value}));
-  Exec(db, "INSERT INTO VOLUME VALUES (" + Lib::QuoteText(pri) + ", 'book', " + Lib::QuoteText(sec) + ", 'Sheet1')");
-}
-
-Table Tables(sqlite3* db) { return Rows(db, "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name"); }
-
-// Everything a store holds, table by table, for before/after comparisons.
-Table Content(sqlite3* db) {
-  Table all;
-  for (const auto& table : Tables(db)) {
-    all.push_back({"table " + table[0]});
-    for (auto& row : Rows(db, "SELECT * FROM " + Lib::QuoteIdentifier(table[0]) + " ORDER BY 1"))
-      all.push_back(std::move(row));
-  }
-  return all;
+  store_test::AddSheet(db, pri, sec, {"Name"}, {"TEXT"}, {{value}});
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -110,7 +91,7 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   EXPECT_EQ(Rows(target->db, "SELECT hex(Data) FROM MEDIA"), (Table{{"0001FF"}}));
 
   // One file per Backup and one per Restore, left in place.
-  EXPECT_EQ(tmp_.Files().size(), 2u);
+  ASSERT_EQ(tmp_.Files().size(), 2u);
   for (const auto& name : tmp_.Files()) EXPECT_TRUE(std::regex_match(name, std::regex("QOV-[0-9]+"))) << name;
 }
 
@@ -126,6 +107,28 @@ TEST_F(EditorSQLTest, RestoreOfBytesThatAreNoDatabaseChangesNothing) {
   EXPECT_EQ(Content(store->db), before);
   ASSERT_TRUE(store->Mutex.try_lock());
   store->Mutex.unlock();
+}
+
+// SQLite reads an empty file, or any database, as a valid source; only an
+// image with the store's own tables may replace the store.
+TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
+  auto store = NewStore();
+  AddSheet(store->db, "eimport", "esheet", "kept");
+  const Table before = Content(store->db);
+
+  sqlite3* other = nullptr;
+  const auto other_path = tmp_.path() / "other.db";
+  ASSERT_EQ(sqlite3_open(other_path.c_str(), &other), SQLITE_OK);
+  Exec(other, "CREATE TABLE VOLUME (x)");
+  sqlite3_close(other);
+
+  for (const std::string& image : {std::string(), ReadFile(other_path)}) {
+    auto restored = store->Restore(image);
+    ASSERT_FALSE(restored);
+    EXPECT_EQ(restored.error().text, "数据库文件缺少MEDIA或VOLUME表");
+    EXPECT_EQ(Content(store->db), before);
+  }
+  EXPECT_TRUE(store->Clear());
 }
 
 TEST_F(EditorSQLTest, MissingTempFolderIsReportedAndChangesNothing) {

@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <memory>
 #include <vector>
+
+#include "editor/editor_sql.h"
+#include "lib/sql_text.h"
 
 namespace store_test {
 
@@ -71,6 +75,39 @@ inline std::vector<std::vector<std::string>> Rows(sqlite3* db, const std::string
   if (rc != SQLITE_DONE) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
   sqlite3_finalize(stmt);
   return rows;
+}
+
+using Table = std::vector<std::vector<std::string>>;
+
+// A catalogued sheet table, as an import leaves it, built with the
+// generators the program uses.
+inline void AddSheet(sqlite3* db, const std::string& pri, const std::string& sec, const std::vector<std::string>& names,
+                     const std::vector<std::string>& types, const Table& rows, const std::string& file = "book",
+                     const std::string& sheet = "Sheet1") {
+  Exec(db, Lib::GenerateCreateTableSQL(sec, names, types));
+  for (const auto& row : rows) Exec(db, Lib::GenerateInsertSQL(sec, names, types, row));
+  Exec(db, "INSERT INTO VOLUME VALUES (" + Lib::QuoteText(pri) + ", " + Lib::QuoteText(file) + ", " +
+               Lib::QuoteText(sec) + ", " + Lib::QuoteText(sheet) + ")");
+}
+
+inline std::shared_ptr<Editor::EditorSQL> NewStore() {
+  auto store = Editor::NewSQL();
+  EXPECT_TRUE(store) << store.error().text;
+  return store ? *store : nullptr;
+}
+
+// Names of the tables of a database, sorted.
+inline Table Tables(sqlite3* db) { return Rows(db, "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name"); }
+
+// Everything a database holds, table by table, for before/after comparisons.
+inline Table Content(sqlite3* db) {
+  Table all;
+  for (const auto& table : Tables(db)) {
+    all.push_back({"table " + table[0]});
+    for (auto& row : Rows(db, "SELECT * FROM " + Lib::QuoteIdentifier(table[0]) + " ORDER BY rowid"))
+      all.push_back(std::move(row));
+  }
+  return all;
 }
 
 }  // namespace store_test

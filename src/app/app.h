@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,6 +84,12 @@ class App {
   bool CheckMapAPILoaded();
   void SetupAppMode(const std::string& mode);
   void UIEmitComponentsData(const std::vector<nlohmann::json>& values);  // also the event handler
+
+  // data catalogue operations
+  std::map<std::string, std::string> GetVOLUME(const std::string& key);
+  std::string DeleteVOLUME(const std::string& key);
+  Editor::QueryBySheetAndFieldResult QueryBySheetAndField(const std::string& sheet,
+                                                          const std::vector<std::string>& fields, bool display);
 
   // workbook import operations
   // Imports every sheet of the workbook at `path` into the editor store;

@@ -60,6 +60,15 @@ Result<bool> Statement::Step() {
   }
 }
 
+Status Statement::EachRow(const std::function<void(const Statement&)>& visit) {
+  while (true) {
+    auto row = Step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return {};
+    visit(*this);
+  }
+}
+
 int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }
 
 std::string Statement::Text(int i) const {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ class Statement {
 
   // Advances to the next row: true when a row is ready, false when done.
   Result<bool> Step();
+
+  // Steps through every remaining row, calling `visit` on each; stops at
+  // the first error.
+  Status EachRow(const std::function<void(const Statement&)>& visit);
 
   int ColumnCount() const;
   // Column `i` (0-based) of the current row as bytes; NULL gives "".

@@ -9,13 +9,9 @@ Result<std::vector<TableColumn>> ReadTableColumns(sqlite3* db, std::string_view 
   auto stmt = Statement::Prepare(db, "PRAGMA table_info(" + QuoteText(table) + ")");
   if (!stmt) return std::unexpected(stmt.error());
   std::vector<TableColumn> columns;
-  while (true) {
-    auto row = stmt->Step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) break;
-    // table_info: cid, name, type, notnull, dflt_value, pk
-    columns.push_back({stmt->Text(1), stmt->Text(2)});
-  }
+  // table_info rows: cid, name, type, notnull, dflt_value, pk
+  auto read = stmt->EachRow([&](const Statement& row) { columns.push_back({row.Text(1), row.Text(2)}); });
+  if (!read) return std::unexpected(read.error());
   return columns;
 }
 
