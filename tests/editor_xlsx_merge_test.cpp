@@ -26,7 +26,10 @@ class EditorXlsxMergeTest : public ::testing::Test {
     ASSERT_TRUE(importer.Open(path));
     std::lock_guard lock(store_->Mutex);
     ASSERT_TRUE(importer.CopyDataToDB(store_->db));
-    for (const auto& row : Rows(store_->db, "SELECT SheetName, SecKey FROM VOLUME")) keys_[row[0]] = row[1];
+    for (const auto& row : Rows(store_->db, "SELECT SheetName, SecKey, PriKey FROM VOLUME")) {
+      keys_[row[0]] = row[1];
+      import_keys_[row[0]] = row[2];
+    }
   }
 
   std::string Write(const std::string& file, const std::vector<xlsx_fixture::Sheet>& sheets) {
@@ -51,11 +54,17 @@ class EditorXlsxMergeTest : public ::testing::Test {
   Table Data(const std::string& sheet) {
     return Rows(store_->db, "SELECT * FROM " + Lib::QuoteIdentifier(keys_[sheet]) + " ORDER BY rowid");
   }
-  std::map<std::string, std::string> Target(const std::string& sheet) { return {{keys_[sheet], sheet}}; }
+  // The targets an upload naming the sheet's import key selects.
+  std::map<std::string, std::string> Target(const std::string& sheet) {
+    auto targets = store_->GetVOLUMEInfoByKey(import_keys_[sheet]);
+    EXPECT_TRUE(targets);
+    return targets ? *targets : std::map<std::string, std::string>{};
+  }
 
   store_test::ScopedTempDir tmp_;
   std::shared_ptr<Editor::EditorSQL> store_;
-  std::map<std::string, std::string> keys_;  // sheet name -> sheet key
+  std::map<std::string, std::string> keys_;         // sheet name -> sheet key
+  std::map<std::string, std::string> import_keys_;  // sheet name -> import key
 };
 
 TEST_F(EditorXlsxMergeTest, OneTargetTakesTheFirstSheetAndReplacesOrAppends) {

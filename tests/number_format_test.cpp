@@ -121,7 +121,8 @@ TEST(NumberFormatTest, SurvivesBrokenCodes) {
   for (const char* code : {"", "\"", "[", "[>", "0.0E+", "#/", "\\", "_", "*", ";;;;;;", "[h", "?/0", "0/9999999999"})
     EXPECT_NO_FATAL_FAILURE(NumberFormat::Parse(code).FormatNumber(-12.345)) << code;
   EXPECT_EQ(FormatGeneral(1.0 / 0.0), "#NUM!");
-  EXPECT_EQ(NumberFormat::Parse(" ?/#").FormatNumber(1e302), " 1E+302");
+  EXPECT_EQ(NumberFormat::Parse(" ?/#").FormatNumber(1e302), "1E+302");
+  EXPECT_EQ(NumberFormat::Parse(std::string(40, '#') + "0E+0").FormatNumber(1e-300), "1E-300");
   EXPECT_EQ(NumberFormat::Parse(std::string(200, '%')).FormatNumber(1e10), "10000000000");  // overflows to inf
 }
 

@@ -415,10 +415,13 @@ std::string RenderDecimal(const Section& s, double a) {
     } else {
       exponent -= std::max(n_int, 1) - 1;
     }
-    Fixed m = ToFixed(a / std::pow(10.0, exponent), n_frac);
+    double mantissa = a / std::pow(10.0, exponent);
+    Fixed m = ToFixed(std::isfinite(mantissa) ? mantissa : 0, n_frac);
     if (!hash_int && static_cast<int>(m.int_digits.size()) > std::max(n_int, 1)) ++exponent;  // 9.99 -> 10.0
   }
-  Fixed f = ToFixed(s.scientific ? a / std::pow(10.0, exponent) : a, n_frac);
+  double shown = s.scientific ? a / std::pow(10.0, exponent) : a;
+  if (!std::isfinite(shown)) return FormatGeneral(a);  // dozens of placeholders can push 10^exponent out of range
+  Fixed f = ToFixed(shown, n_frac);
 
   // Fraction digits: trailing zeros under '#' vanish, under '?' turn to spaces.
   std::string frac = f.frac_digits;
