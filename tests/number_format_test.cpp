@@ -118,7 +118,7 @@ TEST(NumberFormatTest, BuiltinIdsHaveTheirCodes) {
 }
 
 TEST(NumberFormatTest, SurvivesBrokenCodes) {
-  for (const char* code : {"", "\"", "[", "[>", "0.0E+", "#/", "\\", "_", "*", ";;;;;;", "[h", "?/0", "0/9999999999"})
+  for (const char* code : {"", "\"", "[", "[>", "0.0E+", "#/", "\\", "_", "*", ";;;;;;", "[h", "?/0", "0/9999999999", "#/33333333333333333"})
     EXPECT_NO_FATAL_FAILURE(NumberFormat::Parse(code).FormatNumber(-12.345)) << code;
   EXPECT_EQ(FormatGeneral(1.0 / 0.0), "#NUM!");
   EXPECT_EQ(NumberFormat::Parse(" ?/#").FormatNumber(1e302), "1E+302");

@@ -190,9 +190,9 @@ Section ParseSection(std::string_view s) {
         std::size_t j = i + 1;
         while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
         t.push_back({Kind::Slash});
-        int denominator = 0;
-        for (std::size_t k = i + 1; k < j; ++k) denominator = std::min(denominator * 10 + (s[k] - '0'), 1000000000);
-        t.push_back({Kind::FixedDenom, "", 0, denominator});
+        int64_t denominator = 0;
+        for (std::size_t k = i + 1; k < j; ++k) denominator = std::min<int64_t>(denominator * 10 + (s[k] - '0'), 1000000000);
+        t.push_back({Kind::FixedDenom, "", 0, static_cast<int>(denominator)});
         section.fraction = true;
         i = j;
       } else if (digits_before && i + 1 < s.size() && (s[i + 1] == '0' || s[i + 1] == '#' || s[i + 1] == '?')) {
