@@ -11,7 +11,7 @@
 // never held in memory whole.
 //
 // A Workbook owns its open file; a SheetRows borrows the Workbook and must
-// not outlive it. Neither is thread-safe: one thread uses one workbook.
+// be destroyed before the Workbook is closed or destroyed. Neither is thread-safe: one thread uses one workbook.
 // Nothing here throws; malformed files give an error text.
 #pragma once
 
