@@ -107,6 +107,11 @@ class App {
   void SetAssetOrigin(AssetOrigin origin);
   MapRelay Relay();
 
+  // workbook import operations
+  // Imports every sheet of the workbook at `path` into the editor store;
+  // "" on success, else "Error:" and the reason. `flag` has no effect.
+  std::string ImportDataToDB(const std::string& path, bool flag);
+
  private:
   AppFactories factories_;
 

@@ -16,6 +16,7 @@ OperationCatalogue::OperationCatalogue() {
   Add("GetSocketToken", &App::GetSocketToken);
   Add("GetVOLUME", &App::GetVOLUME);
   Add("Greet", &App::Greet);
+  Add("ImportDataToDB", &App::ImportDataToDB);
   Add("KMLReplaceString", &App::KMLReplaceString);
   Add("QueryBySheetAndField", &App::QueryBySheetAndField);
   Add("ReadKmlFile", &App::ReadKmlFile);
