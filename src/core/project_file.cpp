@@ -54,17 +54,7 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view
   return w.PutBytes(*db_record);
 }
 
-}  // namespace
-
-Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target,
-                             std::string_view db_image, std::string_view view_data) {
-  DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
-  RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
-  DALVERO_TRY_STATUS(WriteRecords(keys, writer, db_image, view_data));
-  return file->Commit();
-}
-
-Lib::Result<ProjectContents> ReadProjectFile(const std::filesystem::path& path) {
+Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
   DALVERO_TRY(r, RecordReader::Open(path));
   DALVERO_TRY(kind_record, r->Bytes());
   DALVERO_TRY(name_record, r->Bytes());
@@ -112,6 +102,22 @@ Lib::Result<ProjectContents> ReadProjectFile(const std::filesystem::path& path) 
   DALVERO_TRY(db_image, Lib::DecryptData(*file_key, *db_record));
 
   return ProjectContents{std::move(*view_data), std::move(*db_image), std::move(*server_key)};
+}
+
+}  // namespace
+
+Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target,
+                             std::string_view db_image, std::string_view view_data) {
+  return WithoutThrowing([&]() -> Lib::Status {
+    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
+    RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
+    DALVERO_TRY_STATUS(WriteRecords(keys, writer, db_image, view_data));
+    return file->Commit();
+  });
+}
+
+Lib::Result<ProjectContents> ReadProjectFile(const std::filesystem::path& path) {
+  return WithoutThrowing([&] { return ReadRecords(path); });
 }
 
 }  // namespace Core

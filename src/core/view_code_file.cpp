@@ -174,10 +174,12 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
 Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target,
                               std::string_view db_image, std::string_view view_data, std::string_view view_info,
                               std::string_view password, const Lib::XzSettings& compression) {
-  DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
-  RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
-  DALVERO_TRY_STATUS(WriteRecords(keys, writer, db_image, view_data, view_info, password, compression));
-  return file->Commit();
+  return WithoutThrowing([&]() -> Lib::Status {
+    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
+    RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
+    DALVERO_TRY_STATUS(WriteRecords(keys, writer, db_image, view_data, view_info, password, compression));
+    return file->Commit();
+  });
 }
 
 DecryptViewCodeResult ImportViewCode(const std::filesystem::path& file, std::string_view password,
@@ -188,7 +190,7 @@ DecryptViewCodeResult ImportViewCode(const std::filesystem::path& file, std::str
     failed.Err = reader.error().text;
     return failed;
   }
-  auto result = ReadRecords(*reader, password, limits);
+  auto result = WithoutThrowing([&] { return ReadRecords(*reader, password, limits); });
   if (!result) {
     failed.Err = result.error().text;
     return failed;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "lib/random_text.h"
@@ -25,7 +26,12 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) return Fail("stat " + path.string() + ": " + ec.message());
-  std::string data(size, '\0');
+  std::string data;
+  try {
+    data.resize(size);
+  } catch (const std::bad_alloc&) {
+    return Fail("read " + path.string() + ": out of memory");
+  }
   if (!in.read(data.data(), static_cast<std::streamsize>(size)) || in.gcount() != static_cast<std::streamsize>(size))
     return Fail(ErrnoText("read", path));
   return data;
