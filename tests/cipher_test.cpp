@@ -1,4 +1,6 @@
 // Cipher operations, the build-time key tables and the application key set.
+#include "lib/cipher.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "build_settings.h"
 #include "core/key.h"
 #include "lib/app_keys.h"
-#include "lib/cipher.h"
 #include "lib/random_text.h"
 #include "lib/rsa.h"
 #include "protected_file_support.h"
@@ -15,7 +16,8 @@ namespace {
 
 std::string Hex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 

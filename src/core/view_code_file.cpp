@@ -30,8 +30,9 @@ Lib::Result<long> ParseDecimal(std::string_view text) {
 Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view db_image, std::string_view view_data,
                          std::string_view view_info, std::string_view password, const Lib::XzSettings& compression) {
   auto generator = TimeSeededGenerator();
-  const long d = keys::kMinPasswordIterations +
-                 DrawBelow(generator, static_cast<int>(keys::kMaxPasswordIterations - keys::kMinPasswordIterations + 1));
+  const long d =
+      keys::kMinPasswordIterations +
+      DrawBelow(generator, static_cast<int>(keys::kMaxPasswordIterations - keys::kMinPasswordIterations + 1));
   DALVERO_TRY(b, keys::PasswordDigest(password, d));
 
   DALVERO_TRY(info_record, Lib::EncryptData(Lib::ProgramKey(), view_info));
@@ -60,8 +61,8 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view
   DALVERO_TRY(body_key, keys::BodyKey(*u, *b));
 
   const IdentityTexts& id = Identity();
-  for (std::string_view text : {kKindTag, id.programName, Lib::kFormatVersion, id.makerMark, id.owner, id.site,
-                                id.report}) {
+  for (std::string_view text :
+       {kKindTag, id.programName, Lib::kFormatVersion, id.makerMark, id.owner, id.site, id.report}) {
     DALVERO_TRY(record, Lib::EncryptData(*l, text));
     DALVERO_TRY_STATUS(w.PutBytes(*record));
   }
@@ -171,9 +172,9 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
 
 }  // namespace
 
-Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target,
-                              std::string_view db_image, std::string_view view_data, std::string_view view_info,
-                              std::string_view password, const Lib::XzSettings& compression) {
+Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
+                              std::string_view view_data, std::string_view view_info, std::string_view password,
+                              const Lib::XzSettings& compression) {
   return WithoutThrowing([&]() -> Lib::Status {
     DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
     RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });

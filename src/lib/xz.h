@@ -4,11 +4,11 @@
 // bench/protected_files_bench.cpp. Stateless, thread-safe.
 #pragma once
 
+#include <lzma.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <lzma.h>
 
 #include "lib/result.h"
 
@@ -17,14 +17,16 @@ namespace Lib {
 struct XzSettings {
   lzma_mode mode = LZMA_MODE_FAST;
   lzma_match_finder matchFinder = LZMA_MF_HC4;
-  std::uint32_t niceLength = 32;
-  std::uint32_t depth = 0;  // 0: the encoder's default for the match finder
+  std::uint32_t niceLength = 16;
+  std::uint32_t depth = 2;  // match finder search depth
 };
 
 Result<std::string> XzCompress(std::string_view data, const XzSettings& settings = {});
 
-// Decompresses one .xz stream. Output beyond `max_size` bytes is refused
-// before it is allocated; trailing bytes after the stream are an error.
+// Decompresses one .xz stream. A stream whose index declares more than
+// `max_size` bytes is refused before anything is allocated; one that
+// produces other than what its index declares, or has trailing bytes, is an
+// error.
 Result<std::string> XzDecompress(std::string_view xz, std::uint64_t max_size);
 
 }  // namespace Lib
