@@ -99,9 +99,9 @@ Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
   DALVERO_TRY(digest, r->Digest());
   DALVERO_TRY(db_record, r->Bytes());
   DALVERO_TRY_STATUS(Lib::CheckSignature(*db_record, *signature, *digest, *writer_key));
-  DALVERO_TRY(db_image, Lib::DecryptData(*file_key, *db_record));
+  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(*file_key, *db_record));
 
-  return ProjectContents{std::move(*view_data), std::move(*db_image), std::move(*server_key)};
+  return ProjectContents{std::move(*view_data), std::move(*db_record), std::move(*server_key)};
 }
 
 }  // namespace

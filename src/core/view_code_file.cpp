@@ -163,9 +163,9 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
 
   const std::string a = keys::InnerDbKey(*body_key, *l);
   DALVERO_TRY(outer_key, keys::OuterDbKey(*u, *b, *body_key, a, static_cast<int>(*e)));
-  DALVERO_TRY(inner, Lib::DecryptData(*outer_key, *db_record));
-  DALVERO_TRY(compressed, Lib::DecryptData(a, *inner));
-  DALVERO_TRY(db_image, Lib::XzDecompress(*compressed, limits.maxDbImage));
+  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(*outer_key, *db_record));
+  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(a, *db_record));
+  DALVERO_TRY(db_image, Lib::XzDecompress(*db_record, limits.maxDbImage));
   result.DbData = std::move(*db_image);
   return result;
 }

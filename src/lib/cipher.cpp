@@ -80,6 +80,15 @@ Result<std::string> DecryptData(std::string_view key, std::string_view enciphere
   return out;
 }
 
+Status DecryptDataInPlace(std::string_view key, std::string& enciphered) {
+  if (enciphered.size() < kIvSize) return Fail("密文长度不足");
+  const std::string iv = enciphered.substr(0, kIvSize);
+  char* body = enciphered.data() + kIvSize;
+  if (auto s = CfbCrypt(key, iv, body, body, enciphered.size() - kIvSize, false); !s) return s;
+  enciphered.erase(0, kIvSize);
+  return {};
+}
+
 Result<std::string> CryptPasswd(std::string_view salt, std::string_view password, long iterations) {
   const long count = std::clamp<long>(iterations, kMinPasswdIterations, INT_MAX);
   std::string out(32, '\0');
