@@ -1,7 +1,9 @@
 // .xz compression of database images: one stream, one block, CRC64, LZMA2
 // with lc 3, lp 0, pb 2 and an 8 MiB dictionary. The match finder, mode and
-// nice length only trade speed for size; the defaults were chosen with
-// bench/protected_files_bench.cpp. Stateless, thread-safe.
+// nice length only trade speed for size; the defaults (fast mode, HC4,
+// nice 16, depth 2) took about 0.2x the CPU time of `xz -6` for 1.2x its
+// size on a 50 MB dashboard database (bench/protected_files_bench.cpp).
+// Stateless, thread-safe.
 #pragma once
 
 #include <lzma.h>
