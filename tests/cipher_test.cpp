@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "build_settings.h"
 #include "core/key.h"
@@ -183,6 +185,28 @@ TEST(KeySetTest, InitFillsWholeSetAndReplacesIt) {
   EXPECT_EQ(before->serverKey, BuildSettings::kDefaultServerKey);
   EXPECT_NE(key.GetDocumentKey(), document_key);
   EXPECT_EQ(key.GetServerKey(), "");
+}
+
+TEST(KeySetTest, ReadersNeverSeeAMixOfTwoSets) {
+  Core::KEY key;
+  ASSERT_TRUE(key.initAppKeys());
+  std::atomic<bool> done = false;
+  int mixed = 0, seen = 0;
+  std::thread reader([&] {
+    while (!done) {
+      const auto set = key.Snapshot();
+      const bool pair_matches =
+          Lib::PublicKeyToPEM(Lib::PEM2PrivateKey(set->localPrivateKey).value()).value() == set->localPublicKey &&
+          Lib::PublicKeyToPEM(Lib::PEM2PrivateKey(set->displayPrivateKey).value()).value() == set->displayPublicKey;
+      mixed += pair_matches && set->documentKey.size() == 16 ? 0 : 1;
+      ++seen;
+    }
+  });
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(key.initAppKeys());
+  done = true;
+  reader.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace
