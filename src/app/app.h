@@ -20,6 +20,8 @@
 #include "editor/editor_sql.h"
 #include "editor/editor_web.h"
 #include "lib/result.h"
+#include "platform/http_routes.h"
+#include "platform/http_server.h"
 #include "platform/shell_runtime.h"
 
 namespace app {
@@ -84,6 +86,20 @@ class App {
   void SetupAppMode(const std::string& mode);
   void UIEmitComponentsData(const std::vector<nlohmann::json>& values);  // also the event handler
 
+  // --- remote update server operations ---------------------------------------
+  std::string StartRemoteWeb(const std::string& host);
+  std::string StopRemoteWeb();
+  int StatusRemoteWeb();
+  void RegisterUI();
+  std::vector<std::string> RequestIPAddress();
+  Core::RemoteSessionInfo ReqestResetRemoteSession();
+  std::string ReqestResetRemoteSessionPasswd();
+  std::string ReqestResetRemoteSessionToken();
+  std::string RequestGetRemotePasswd();
+  std::string RequestGetRemoteToken();
+  // Connection and body settings of servers started from now on.
+  void SetRemoteServerOptions(const Platform::HttpServerOptions& options);
+
  private:
   AppFactories factories_;
 
@@ -96,6 +112,13 @@ class App {
   std::shared_ptr<Editor::EditorSQL> displaysql_;
   std::shared_ptr<Core::RSession> rs_;
   std::shared_ptr<Editor::EditorWeb> editorweb_;  // declared, never filled
+
+  // remote update server operations: start and stop run one at a time; the
+  // route table is built once by RegisterUI and shared by every server.
+  std::mutex remote_mutex_;
+  std::shared_ptr<const Platform::RouteTable> routes_;
+  std::unique_ptr<Platform::HttpServer> uiserver_;
+  Platform::HttpServerOptions remote_options_;
 
   std::mutex started_mutex_;
   std::condition_variable started_cv_;

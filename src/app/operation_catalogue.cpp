@@ -16,6 +16,17 @@ OperationCatalogue::OperationCatalogue() {
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
+  // remote update server operations
+  Add("StartRemoteWeb", &App::StartRemoteWeb);
+  Add("StopRemoteWeb", &App::StopRemoteWeb);
+  Add("StatusRemoteWeb", &App::StatusRemoteWeb);
+  Add("RegisterUI", &App::RegisterUI);
+  Add("RequestIPAddress", &App::RequestIPAddress);
+  Add("ReqestResetRemoteSession", &App::ReqestResetRemoteSession);
+  Add("ReqestResetRemoteSessionPasswd", &App::ReqestResetRemoteSessionPasswd);
+  Add("ReqestResetRemoteSessionToken", &App::ReqestResetRemoteSessionToken);
+  Add("RequestGetRemotePasswd", &App::RequestGetRemotePasswd);
+  Add("RequestGetRemoteToken", &App::RequestGetRemoteToken);
 }
 
 Lib::Result<nlohmann::json> OperationCatalogue::Call(App& app, const std::string& name,
