@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,6 +100,12 @@ class App {
   std::string RequestGetRemoteToken();
   // Connection and body settings of servers started from now on.
   void SetRemoteServerOptions(const Platform::HttpServerOptions& options);
+
+  // data catalogue operations
+  std::map<std::string, std::string> GetVOLUME(const std::string& key);
+  std::string DeleteVOLUME(const std::string& key);
+  Editor::QueryBySheetAndFieldResult QueryBySheetAndField(const std::string& sheet,
+                                                          const std::vector<std::string>& fields, bool display);
 
  private:
   AppFactories factories_;

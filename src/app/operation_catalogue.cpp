@@ -9,10 +9,13 @@ const OperationCatalogue& OperationCatalogue::Instance() {
 
 OperationCatalogue::OperationCatalogue() {
   Add("CheckMapAPILoaded", &App::CheckMapAPILoaded);
+  Add("DeleteVOLUME", &App::DeleteVOLUME);
   Add("GetSQL", &App::GetSQL);
   Add("GetSocketPort", &App::GetSocketPort);
   Add("GetSocketToken", &App::GetSocketToken);
+  Add("GetVOLUME", &App::GetVOLUME);
   Add("Greet", &App::Greet);
+  Add("QueryBySheetAndField", &App::QueryBySheetAndField);
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);

@@ -1,19 +1,81 @@
-// An in-memory SQLite store with its lock. Placeholder until the data layer
-// lands: start-up only needs an object or an error.
+// A store: one private in-memory SQLite database (opened as ":memory:") on
+// one connection, with the lock that serialises every use of it. The
+// program owns two, the editor store and the display store, for the whole
+// run.
+//
+// Thread-safety: `Mutex` is a plain, non-reentrant lock. Whoever uses `db`
+// directly holds `Mutex` for the whole statement sequence (reading every
+// row, finishing every transaction) and releases it on every path. The
+// member operations below take the lock themselves; call them without it.
 #pragma once
 
+#include <sqlite3.h>
+
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "editor/catalogue_records.h"
 #include "lib/result.h"
+#include "lib/table_columns.h"
 
 namespace Editor {
 
 class EditorSQL {
  public:
+  EditorSQL() = default;
+  EditorSQL(const EditorSQL&) = delete;
+  EditorSQL& operator=(const EditorSQL&) = delete;
+  ~EditorSQL();
+
+  sqlite3* db = nullptr;
   std::mutex Mutex;
+
+  // Writes the store to a new temporary database file ("QOV-" and digits)
+  // and returns its path. The file is the database image of the store.
+  Lib::Result<std::string> Backup();
+
+  // Replaces the whole content of the store with a database image. An image
+  // that SQLite cannot read leaves the store unchanged.
+  Lib::Status Restore(std::string_view image);
+
+  // Drops every catalogued sheet table and empties MEDIA and VOLUME.
+  Lib::Status Clear();
+
+  // Appends rows to a sheet table, or replaces its rows (`replace`), from
+  // pushed JSON rows (an array of arrays of cells); all or nothing.
+  Lib::Status RemotePostUpdateDB(const std::string& table, bool replace, const std::string& data);
+
+  // The catalogue grouped by import key.
+  Lib::Result<VOLUMEResultMap> GetVOLUME();
+
+  // SecKey -> SheetName of the catalogue rows whose PriKey or SecKey is `key`.
+  Lib::Result<std::map<std::string, std::string>> GetVOLUMEInfoByKey(const std::string& key);
+
+  // --- steps of the designer's data operations --------------------------------
+  // The map fillers add entries to `into`; on an error the entries read so
+  // far stay there.
+
+  // PriKey -> FileName of every import.
+  Lib::Status importNames(std::map<std::string, std::string>& into);
+  // SecKey -> SheetName of the sheets of one import; false when it has none.
+  Lib::Result<bool> sheetNames(const std::string& pri_key, std::map<std::string, std::string>& into);
+  // Declared columns of any table of the store; none when there is no such table.
+  Lib::Result<std::vector<Lib::TableColumn>> tableColumns(const std::string& table);
+  // Drops the sheet tables of an import (those already gone are skipped) and
+  // removes its catalogue rows. The lock is taken per statement.
+  Lib::Status deleteImport(const std::string& pri_key);
+  // The listed columns of a sheet table, all rows in stored order.
+  Lib::Result<std::vector<std::vector<nlohmann::json>>> queryFields(const std::string& table,
+                                                                    const std::vector<std::string>& fields);
 };
 
-inline Lib::Result<std::shared_ptr<EditorSQL>> NewSQL() { return std::make_shared<EditorSQL>(); }
+// Opens a new store holding the empty MEDIA and VOLUME tables.
+Lib::Result<std::shared_ptr<EditorSQL>> NewSQL();
 
 }  // namespace Editor

@@ -1,0 +1,67 @@
+#include "editor/editor_sql.h"
+
+#include <vector>
+
+#include "lib/db_backup.h"
+#include "lib/sql_text.h"
+#include "lib/sqlite_statement.h"
+#include "lib/temp_file.h"
+
+namespace Editor {
+
+namespace {
+
+constexpr const char* kCreateMedia =
+    "CREATE TABLE IF NOT EXISTS \"MEDIA\" (\n\t\t\"ViewID\"\tTEXT NOT NULL,\n\t\t\"ComID\"\tTEXT NOT NULL,\n\t\t"
+    "\"Name\"\tTEXT NOT NULL,\n\t\t\"Data\"\tBLOB NOT NULL,\n\t\tPRIMARY KEY(\"ViewID\",\"ComID\")\n\t);";
+constexpr const char* kCreateVolume =
+    "CREATE TABLE IF NOT EXISTS \"VOLUME\" (\n\t\t\"PriKey\"\tTEXT NOT NULL,\n\t\t\"FileName\"\tTEXT NOT NULL,\n\t\t"
+    "\"SecKey\"\tTEXT NOT NULL,\n\t\t\"SheetName\"\tBLOB NOT NULL,\n\t\tPRIMARY KEY(\"PriKey\",\"SecKey\")\n\t);";
+
+}  // namespace
+
+EditorSQL::~EditorSQL() { sqlite3_close_v2(db); }
+
+Lib::Result<std::shared_ptr<EditorSQL>> NewSQL() {
+  auto store = std::make_shared<EditorSQL>();
+  if (sqlite3_open(":memory:", &store->db) != SQLITE_OK) return Lib::Fail(sqlite3_errmsg(store->db));
+  // A double-quoted name that matches no column must be an error, not
+  // silently read as a text literal: every data name is double-quoted.
+  sqlite3_db_config(store->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(store->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  for (const char* schema : {kCreateMedia, kCreateVolume})
+    if (auto status = Lib::Exec(store->db, schema); !status) return std::unexpected(status.error());
+  return store;
+}
+
+Lib::Result<std::string> EditorSQL::Backup() {
+  std::lock_guard lock(Mutex);
+  return Lib::BackupDatabase(db);
+}
+
+Lib::Status EditorSQL::Restore(std::string_view image) {
+  // The file is written before the lock is taken: other users of the store
+  // wait only for the copy itself.
+  auto path = Lib::WriteTempFile(Lib::kTempDatabasePrefix, image);
+  if (!path) return std::unexpected(path.error());
+  std::lock_guard lock(Mutex);
+  return Lib::RestoreDatabase(*path, db);
+}
+
+Lib::Status EditorSQL::Clear() {
+  std::lock_guard lock(Mutex);
+  std::vector<std::string> keys;
+  {
+    auto stmt = Lib::Statement::Prepare(db, "SELECT PriKey,SecKey FROM 'VOLUME'");
+    if (!stmt) return std::unexpected(stmt.error());
+    auto read = stmt->EachRow([&](const Lib::Statement& row) { keys.push_back(row.Text(1)); });
+    if (!read) return read;
+  }
+  // A catalogued table that is already gone must not block a new project.
+  for (const auto& key : keys)
+    if (auto dropped = Lib::Exec(db, Lib::GenerateDropTableSQL(key)); !dropped) return dropped;
+  if (auto status = Lib::Exec(db, "DELETE FROM 'MEDIA'"); !status) return status;
+  return Lib::Exec(db, "DELETE FROM 'VOLUME'");
+}
+
+}  // namespace Editor

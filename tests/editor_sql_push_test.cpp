@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <thread>
+#include <vector>
+
+#include "editor/editor_sql.h"
+#include "lib/sql_text.h"
+#include "store_test_support.h"
+
+namespace {
+
+using store_test::Content;
+using store_test::Rows;
+using store_test::Table;
+
+constexpr const char* kSheet = R"(e"push]'sheet)";
+
+class PushTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+
+  // A fresh store with one catalogued sheet of one row.
+  void Reset() {
+    store_ = store_test::NewStore();
+    store_test::AddSheet(store_->db, "eimport", kSheet, {"Name", "Amount"}, {"TEXT", "REAL"}, {{"a", "1.5"}});
+  }
+
+  Table Sheet() {
+    return Rows(store_->db, "SELECT typeof(Name), Name, typeof(Amount), Amount FROM " + Lib::QuoteIdentifier(kSheet) +
+                                " ORDER BY rowid");
+  }
+
+  // The lock is free and no transaction is left open.
+  void ExpectStoreIdle() {
+    EXPECT_TRUE(store_->Mutex.try_lock());
+    store_->Mutex.unlock();
+    EXPECT_NE(sqlite3_get_autocommit(store_->db), 0);
+  }
+
+  std::shared_ptr<Editor::EditorSQL> store_;
+};
+
+TEST_F(PushTest, AppendsOrReplacesRows) {
+  const Table kept = {{"text", "a", "real", "1.5"}};
+  struct Case {
+    bool replace;
+    const char* data;
+    Table rows;
+  } cases[] = {
+      {false, R"([["b", 7], [7, "12.5"]])",
+       {{"text", "a", "real", "1.5"}, {"text", "b", "real", "7.0"}, {"text", "7.00000000", "real", "12.5"}}},
+      {true, R"([["b", 7]])", {{"text", "b", "real", "7.0"}}},
+      // Cells that are neither text nor number store empty text or NULL.
+      {false, R"([[{"x": 1}, "abc"], [true, null], [[1], []]])",
+       {{"text", "a", "real", "1.5"}, {"text", "", "null", "<null>"}, {"text", "", "null", "<null>"},
+        {"text", "", "null", "<null>"}}},
+      {false, "[]", kept},
+      {false, "null", kept},
+      {true, "[]", {}},
+      {true, "null", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.replace ? "replace " : "append ") + c.data);
+    Reset();
+    auto pushed = store_->RemotePostUpdateDB(kSheet, c.replace, c.data);
+    ASSERT_TRUE(pushed) << pushed.error().text;
+    EXPECT_EQ(Sheet(), c.rows);
+    // A replaced table keeps its columns and declared types.
+    EXPECT_EQ(Rows(store_->db, "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(kSheet) + ")"),
+              (Table{{"Name", "TEXT"}, {"Amount", "REAL"}}));
+    ExpectStoreIdle();
+  }
+}
+
+TEST_F(PushTest, FailedPushChangesNothing) {
+  struct Case {
+    const char* data;
+    const char* error;  // whole message, or empty to check only that it fails
+  } cases[] = {
+      {R"([["b", 1], ["c", 2, 3]])", "提交数据列数和数据库字段数量不一致"},
+      {R"([["b", 1], ["c"]])", "提交数据列数和数据库字段数量不一致"},
+      {R"([["b", 1], "c"])", "行数据不是数组类型"},
+      {R"([["b", 1], ["c", "Inf"]])", "no such column: Inf"},
+      {R"({"rows": []})", ""},
+      {R"([["b", 1)", ""},
+      {"", ""},
+  };
+  const Table before = Content(store_->db);
+  for (bool replace : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(replace ? "replace " : "append ") + c.data);
+      auto pushed = store_->RemotePostUpdateDB(kSheet, replace, c.data);
+      ASSERT_FALSE(pushed);
+      if (*c.error) {
+        EXPECT_EQ(pushed.error().text, c.error);
+      }
+      EXPECT_EQ(Content(store_->db), before);
+      ExpectStoreIdle();
+    }
+  }
+}
+
+TEST_F(PushTest, MissingTableIsReportedAndNotCreated) {
+  const Table before = Content(store_->db);
+  for (bool replace : {false, true}) {
+    auto pushed = store_->RemotePostUpdateDB("enosuchtable", replace, R"([["x", 1]])");
+    ASSERT_FALSE(pushed);
+    EXPECT_EQ(pushed.error().text, "获取到数据库表字段数量：0");
+    EXPECT_EQ(Content(store_->db), before);
+    ExpectStoreIdle();
+  }
+}
+
+TEST_F(PushTest, ConcurrentPushesAreAllApplied) {
+  constexpr int kThreads = 4;
+  constexpr int kPushes = 25;
+  std::vector<std::thread> threads;
+  std::vector<std::string> errors(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPushes; ++i) {
+        auto pushed = store_->RemotePostUpdateDB(kSheet, false, R"([["t", 1], ["t", 2]])");
+        if (!pushed) errors[t] = pushed.error().text;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& error : errors) EXPECT_EQ(error, "");
+  EXPECT_EQ(Rows(store_->db, "SELECT count(*) FROM " + Lib::QuoteIdentifier(kSheet)),
+            (Table{{std::to_string(1 + kThreads * kPushes * 2)}}));
+  ExpectStoreIdle();
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "editor/editor_sql.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "store_test_support.h"
+
+namespace {
+
+using store_test::Content;
+using store_test::Exec;
+using store_test::NewStore;
+using store_test::Rows;
+using store_test::Table;
+using store_test::Tables;
+
+const char* kMediaSchema =
+    "CREATE TABLE \"MEDIA\" (\n\t\t\"ViewID\"\tTEXT NOT NULL,\n\t\t\"ComID\"\tTEXT NOT NULL,\n\t\t\"Name\"\tTEXT NOT "
+    "NULL,\n\t\t\"Data\"\tBLOB NOT NULL,\n\t\tPRIMARY KEY(\"ViewID\",\"ComID\")\n\t)";
+const char* kVolumeSchema =
+    "CREATE TABLE \"VOLUME\" (\n\t\t\"PriKey\"\tTEXT NOT NULL,\n\t\t\"FileName\"\tTEXT NOT NULL,\n\t\t\"SecKey\"\tTEXT "
+    "NOT NULL,\n\t\t\"SheetName\"\tBLOB NOT NULL,\n\t\tPRIMARY KEY(\"PriKey\",\"SecKey\")\n\t)";
+
+// One catalogued sheet with one text row.
+void AddSheet(sqlite3* db, const std::string& pri, const std::string& sec, const std::string& value) {
+  store_test::AddSheet(db, pri, sec, {"Name"}, {"TEXT"}, {{value}});
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class EditorSQLTest : public ::testing::Test {
+ protected:
+  store_test::ScopedTempDir tmp_;
+};
+
+TEST_F(EditorSQLTest, NewStoreHoldsTheTwoEmptyTables) {
+  auto store = NewStore();
+  EXPECT_EQ(Rows(store->db, "SELECT name, sql FROM sqlite_schema ORDER BY name"),
+            (Table{{"MEDIA", kMediaSchema},
+                   {"VOLUME", kVolumeSchema},
+                   {"sqlite_autoindex_MEDIA_1", "<null>"},
+                   {"sqlite_autoindex_VOLUME_1", "<null>"}}));
+  EXPECT_EQ(Rows(store->db, "SELECT (SELECT count(*) FROM MEDIA) + (SELECT count(*) FROM VOLUME)"), (Table{{"0"}}));
+
+  // Primary keys: one medium per view and component, one row per import and sheet.
+  Exec(store->db, "INSERT INTO MEDIA VALUES ('v', 'c', 'a.png', x'00')");
+  EXPECT_NE(sqlite3_exec(store->db, "INSERT INTO MEDIA VALUES ('v', 'c', 'b.png', x'01')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  Exec(store->db, "INSERT INTO VOLUME VALUES ('p', 'f', 's', 'n')");
+  EXPECT_NE(sqlite3_exec(store->db, "INSERT INTO VOLUME VALUES ('p', 'g', 's', 'm')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+}
+
+TEST_F(EditorSQLTest, StoresAreSeparateDatabases) {
+  auto a = NewStore();
+  auto b = NewStore();
+  AddSheet(a->db, "ep", "es", "only in a");
+  EXPECT_EQ(Tables(b->db), (Table{{"MEDIA"}, {"VOLUME"}}));
+}
+
+TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
+  auto source = NewStore();
+  AddSheet(source->db, "eimport", "esheet", "O'Brien");
+  Exec(source->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'0001ff')");
+
+  auto target = NewStore();
+  AddSheet(target->db, "eold", "eoldsheet", "old");
+  Exec(target->db, "INSERT INTO MEDIA VALUES ('oldview', 'oldcom', 'b.png', x'02')");
+
+  auto path = source->Backup();
+  ASSERT_TRUE(path) << path.error().text;
+  EXPECT_EQ(std::filesystem::path(*path).parent_path(), tmp_.path());
+  EXPECT_TRUE(std::regex_match(std::filesystem::path(*path).filename().string(), std::regex("QOV-[0-9]+")));
+
+  // The image is a plain database file that SQLite opens on its own.
+  sqlite3* file = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path->c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(Content(file), Content(source->db));
+  sqlite3_close(file);
+
+  auto restored = target->Restore(ReadFile(*path));
+  ASSERT_TRUE(restored) << restored.error().text;
+  EXPECT_EQ(Content(target->db), Content(source->db));
+  EXPECT_EQ(Rows(target->db, "SELECT hex(Data) FROM MEDIA"), (Table{{"0001FF"}}));
+
+  // One file per Backup and one per Restore, left in place.
+  EXPECT_EQ(tmp_.Files().size(), 2u);
+  for (const auto& name : tmp_.Files()) EXPECT_TRUE(std::regex_match(name, std::regex("QOV-[0-9]+"))) << name;
+}
+
+TEST_F(EditorSQLTest, RestoreOfBytesThatAreNoDatabaseChangesNothing) {
+  auto store = NewStore();
+  AddSheet(store->db, "eimport", "esheet", "kept");
+  Exec(store->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
+  const Table before = Content(store->db);
+
+  auto restored = store->Restore(std::string(8192, 'x'));
+  ASSERT_FALSE(restored);
+  EXPECT_EQ(restored.error().text, "file is not a database");
+  EXPECT_EQ(Content(store->db), before);
+  ASSERT_TRUE(store->Mutex.try_lock());
+  store->Mutex.unlock();
+}
+
+TEST_F(EditorSQLTest, MissingTempFolderIsReportedAndChangesNothing) {
+  auto store = NewStore();
+  AddSheet(store->db, "eimport", "esheet", "kept");
+  const Table before = Content(store->db);
+  const auto missing = tmp_.path() / "missing";
+  ::setenv("TMPDIR", missing.c_str(), 1);
+
+  auto backup = store->Backup();
+  ASSERT_FALSE(backup);
+  EXPECT_TRUE(backup.error().text.starts_with("open " + (missing / "QOV-").string())) << backup.error().text;
+  EXPECT_TRUE(backup.error().text.ends_with(": No such file or directory")) << backup.error().text;
+  auto restore = store->Restore("x");
+  ASSERT_FALSE(restore);
+  EXPECT_TRUE(restore.error().text.ends_with(": No such file or directory")) << restore.error().text;
+  EXPECT_EQ(Content(store->db), before);
+}
+
+TEST_F(EditorSQLTest, ClearDropsCataloguedTablesOnly) {
+  auto store = NewStore();
+  AddSheet(store->db, "e1", "esheet1", "a");
+  AddSheet(store->db, "e2", R"(e"quoted]sheet)", "b");
+  AddSheet(store->db, "e3", "esheet3", "c");
+  Exec(store->db, "CREATE TABLE uncatalogued (x)");
+  Exec(store->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
+
+  ASSERT_TRUE(store->Clear());
+  EXPECT_EQ(Content(store->db), (Table{{"table MEDIA"}, {"table VOLUME"}, {"table uncatalogued"}}));
+  ASSERT_TRUE(store->Clear());
+  EXPECT_EQ(Content(store->db), (Table{{"table MEDIA"}, {"table VOLUME"}, {"table uncatalogued"}}));
+}
+
+TEST_F(EditorSQLTest, ClearGetsPastACataloguedTableThatIsGone) {
+  auto store = NewStore();
+  AddSheet(store->db, "e1", "esheet1", "a");
+  AddSheet(store->db, "e2", "esheet2", "b");
+  AddSheet(store->db, "e3", "esheet3", "c");
+  Exec(store->db, "DROP TABLE esheet2");
+
+  auto cleared = store->Clear();
+  ASSERT_TRUE(cleared) << cleared.error().text;
+  EXPECT_EQ(Content(store->db), (Table{{"table MEDIA"}, {"table VOLUME"}}));
+}
+
+}  // namespace

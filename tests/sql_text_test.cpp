@@ -1,0 +1,112 @@
+#include "lib/sql_text.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "editor/editor_sql.h"
+#include "lib/sqlite_statement.h"
+#include "store_test_support.h"
+
+namespace {
+
+using store_test::Rows;
+
+TEST(SqlTextTest, StatementTexts) {
+  EXPECT_EQ(Lib::GenerateCreateTableSQL("t", {"Name", "Amount"}, {"TEXT", "REAL"}),
+            R"(CREATE TABLE IF NOT EXISTS "t" ("Name" TEXT, "Amount" REAL))");
+  EXPECT_EQ(Lib::GenerateInsertSQL("t", {"Name", "Amount"}, {"TEXT", "REAL"}, {"O'Brien", "12.50", "extra"}),
+            R"(INSERT INTO "t" ("Name", "Amount") VALUES ('O''Brien', 12.50))");
+  EXPECT_EQ(Lib::GenerateDropTableSQL(R"(a"b)"), R"(DROP TABLE IF EXISTS "a""b")");
+  EXPECT_EQ(Lib::QuoteIdentifier(""), R"("")");
+  EXPECT_EQ(Lib::QuoteText("it's"), "'it''s'");
+}
+
+TEST(SqlTextTest, RealConversion) {
+  struct Case {
+    const char* text;
+    bool converts;
+  } cases[] = {
+      {"12.50", true},  {"1e3", true},     {"-2.5E-4", true}, {"+1", true},     {".5", true},
+      {"Inf", true},    {"-infinity", true}, {"NaN", true},   {"", false},      {" 1", false},
+      {"1 ", false},    {"1,234", false},  {"50%", false},    {"1e400", false}, {"+-1", false},
+      {"++1", false},   {"nan(1)", false}, {"0x10", false},   {"abc", false},   {"1e", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lib::ConvertsToDouble(c.text), c.converts) << '"' << c.text << '"';
+}
+
+// Runs the generated statements against a real store and reads back what
+// SQLite stored, so quoting and conversion are checked end to end.
+class SqlTextStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto store = Editor::NewSQL();
+    ASSERT_TRUE(store) << store.error().text;
+    store_ = *store;
+  }
+  Lib::Status Run(const std::string& sql) { return Lib::Exec(store_->db, sql); }
+
+  std::shared_ptr<Editor::EditorSQL> store_;
+};
+
+TEST_F(SqlTextStoreTest, AwkwardNamesBecomeExactColumns) {
+  const std::string table = R"(e"odd]' table)";
+  const std::vector<std::string> names = {R"(say "hi")", "O'Brien", "a]b", "", "with space"};
+  const std::vector<std::string> types(names.size(), "TEXT");
+  ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL(table, names, types)));
+  ASSERT_TRUE(Run(Lib::GenerateInsertSQL(table, names, types, {"1", "2", "3", "4", "5"})));
+
+  auto columns = Rows(store_->db, "SELECT name FROM pragma_table_info(" + Lib::QuoteText(table) + ")");
+  ASSERT_EQ(columns.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(columns[i][0], names[i]);
+  EXPECT_EQ(Rows(store_->db, "SELECT " + Lib::QuoteIdentifier("a]b") + ", " + Lib::QuoteIdentifier(R"(say "hi")") +
+                                 " FROM " + Lib::QuoteIdentifier(table)),
+            (std::vector<std::vector<std::string>>{{"3", "1"}}));
+}
+
+TEST_F(SqlTextStoreTest, StoredValuesFollowColumnType) {
+  struct Case {
+    const char* type;
+    const char* value;
+    const char* stored_type;
+    const char* stored;
+  } cases[] = {
+      {"TEXT", "O'Brien", "text", "O'Brien"},
+      {"TEXT", "", "text", ""},
+      {"TEXT", "'); DROP TABLE VOLUME; --", "text", "'); DROP TABLE VOLUME; --"},
+      {"REAL", "12.50", "real", "12.5"},
+      {"REAL", "1e3", "real", "1000.0"},
+      {"REAL", "-2.5E-4", "real", "-0.00025"},
+      {"REAL", "", "null", "<null>"},
+      {"REAL", " 1", "null", "<null>"},
+      {"REAL", "1,234", "null", "<null>"},
+      {"REAL", "50%", "null", "<null>"},
+      {"REAL", "1); DROP TABLE VOLUME; --", "null", "<null>"},
+      {"text", "abc", "null", "<null>"},
+      {"Real", "1", "null", "<null>"},
+      {"INTEGER", "1", "null", "<null>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " '" + c.value + "'");
+    ASSERT_TRUE(Run("DROP TABLE IF EXISTS t"));
+    ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL("t", {"v"}, {c.type})));
+    auto inserted = Run(Lib::GenerateInsertSQL("t", {"v"}, {c.type}, {c.value}));
+    ASSERT_TRUE(inserted) << inserted.error().text;
+    EXPECT_EQ(Rows(store_->db, "SELECT typeof(v), v FROM t"),
+              (std::vector<std::vector<std::string>>{{c.stored_type, c.stored}}));
+  }
+  EXPECT_EQ(Rows(store_->db, "SELECT count(*) FROM sqlite_schema WHERE name='VOLUME'")[0][0], "1");
+}
+
+TEST_F(SqlTextStoreTest, SqliteRejectsWhatItCannotRead) {
+  // The generators cannot fail; SQLite reports these when they run.
+  auto no_columns = Run(Lib::GenerateCreateTableSQL("t", {}, {}));
+  ASSERT_FALSE(no_columns);
+  EXPECT_NE(no_columns.error().text.find("syntax error"), std::string::npos) << no_columns.error().text;
+
+  ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL("t", {"v"}, {"REAL"})));
+  auto inf = Run(Lib::GenerateInsertSQL("t", {"v"}, {"REAL"}, {"Inf"}));
+  ASSERT_FALSE(inf);
+  EXPECT_EQ(inf.error().text, "no such column: Inf");
+}
+
+}  // namespace
