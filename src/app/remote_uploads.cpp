@@ -7,17 +7,22 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 namespace app {
 
 namespace {
 
 Lib::Result<std::string> RunFolder() {
-  static const Lib::Result<std::string> folder = []() -> Lib::Result<std::string> {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dalvero-remote-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return Lib::Fail("mkdtemp " + pattern + ": " + std::strerror(errno));
-    return pattern;
-  }();
+  static std::mutex mutex;
+  static std::string folder;
+  std::lock_guard lock(mutex);
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::is_directory(folder, ec)) return folder;
+  // First use, or the folder was removed under us: make a new one.
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "dalvero-remote-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return Lib::Fail("mkdtemp " + pattern + ": " + std::strerror(errno));
+  folder = pattern;
   return folder;
 }
 

@@ -166,6 +166,12 @@ Lib::Status HttpServer::Listen(const std::string& host, int port) {
   return Lib::Fail("listen tcp " + host + ":" + std::to_string(port) + ": failed");
 }
 
+Lib::Result<int> HttpServer::ListenAnyPort(const std::string& host) {
+  int port = core_->bind_to_any_port(BindHost(host));
+  if (port <= 0) return Lib::Fail("listen tcp " + host + ":0: failed");
+  return port;
+}
+
 Lib::Status HttpServer::Serve() {
   if (core_->listen_after_bind()) return {};
   {

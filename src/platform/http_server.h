@@ -52,6 +52,8 @@ class HttpServer {
 
   // Binds and listens on host:port ("" means every IPv4 address).
   Lib::Status Listen(const std::string& host, int port);
+  // Listens on a port the system picks and returns it.
+  Lib::Result<int> ListenAnyPort(const std::string& host);
   // Serves the listener on the calling thread until Close(). An error means
   // serving broke down for another reason.
   Lib::Status Serve();
