@@ -10,7 +10,8 @@ namespace {
 // The first "QOV" cookie of the request, or an empty text.
 std::string SessionCookie(const httplib::Request& req) {
   for (std::size_t i = 0, n = req.get_header_value_count("Cookie"); i < n; ++i) {
-    std::string_view header = req.get_header_value("Cookie", i);
+    const std::string line = req.get_header_value("Cookie", i);
+    std::string_view header = line;
     while (!header.empty()) {
       auto semi = header.find(';');
       std::string_view pair = header.substr(0, semi);

@@ -18,6 +18,8 @@ namespace {
 // Set by a handler's dispatch when the connection must not carry another
 // request (a body left unread); read by the connection loop on the same thread.
 thread_local bool t_close_after_response = false;
+// Status of the answer just written, recorded by the server's logger hook.
+thread_local int t_last_status = 0;
 
 const char* kAnyBodyPath = R"([\s\S]*)";
 
@@ -100,6 +102,8 @@ class HttpServer::Core : public httplib::Server {
     set_keep_alive_max_count(o.keep_alive_max_requests);
     set_read_timeout(o.read_timeout);
     set_write_timeout(o.write_timeout);
+    // After a malformed request the stream cannot be trusted to be in step.
+    set_logger([](const httplib::Request&, const httplib::Response& res) { t_last_status = res.status; });
     set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       if (ExpectsBody(req.method)) return HandlerResponse::Unhandled;  // goes to the readers below
       owner_.Dispatch(req, res, nullptr);
@@ -139,8 +143,10 @@ class HttpServer::Core : public httplib::Server {
       bool last = served + 1 == o.keep_alive_max_requests || crowded();
       bool connection_closed = false;
       t_close_after_response = false;
+      t_last_status = 0;
       ok = process_request(stream, last, connection_closed, nullptr);
-      if (!ok || connection_closed || last || t_close_after_response) break;
+      bool malformed = t_last_status == 400 || t_last_status == 413 || t_last_status == 414;
+      if (!ok || connection_closed || last || t_close_after_response || malformed) break;
     }
     owner_.Unregister(sock);
     ::close(sock);
