@@ -112,6 +112,19 @@ TEST_F(PushTest, MissingTableIsReportedAndNotCreated) {
   }
 }
 
+// A commit hook that refuses the rows' commit turns it into a rollback, so
+// the rollback that follows fails too and both errors are reported.
+TEST_F(PushTest, FailedCommitAndRollbackAreBothReported) {
+  const Table before = Content(store_->db);
+  sqlite3_commit_hook(store_->db, [](void*) { return 1; }, nullptr);
+  auto pushed = store_->RemotePostUpdateDB(kSheet, true, R"([["b", 1]])");
+  sqlite3_commit_hook(store_->db, nullptr, nullptr);
+  ASSERT_FALSE(pushed);
+  EXPECT_EQ(pushed.error().text, "处理出错：constraint failed 回滚出错：cannot rollback - no transaction is active");
+  EXPECT_EQ(Content(store_->db), before);
+  ExpectStoreIdle();
+}
+
 TEST_F(PushTest, ConcurrentPushesAreAllApplied) {
   constexpr int kThreads = 4;
   constexpr int kPushes = 25;

@@ -91,7 +91,7 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   EXPECT_EQ(Rows(target->db, "SELECT hex(Data) FROM MEDIA"), (Table{{"0001FF"}}));
 
   // One file per Backup and one per Restore, left in place.
-  EXPECT_EQ(tmp_.Files().size(), 2u);
+  ASSERT_EQ(tmp_.Files().size(), 2u);
   for (const auto& name : tmp_.Files()) EXPECT_TRUE(std::regex_match(name, std::regex("QOV-[0-9]+"))) << name;
 }
 
@@ -107,6 +107,28 @@ TEST_F(EditorSQLTest, RestoreOfBytesThatAreNoDatabaseChangesNothing) {
   EXPECT_EQ(Content(store->db), before);
   ASSERT_TRUE(store->Mutex.try_lock());
   store->Mutex.unlock();
+}
+
+// SQLite reads an empty file, or any database, as a valid source; only an
+// image with the store's own tables may replace the store.
+TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
+  auto store = NewStore();
+  AddSheet(store->db, "eimport", "esheet", "kept");
+  const Table before = Content(store->db);
+
+  sqlite3* other = nullptr;
+  const auto other_path = tmp_.path() / "other.db";
+  ASSERT_EQ(sqlite3_open(other_path.c_str(), &other), SQLITE_OK);
+  Exec(other, "CREATE TABLE VOLUME (x)");
+  sqlite3_close(other);
+
+  for (const std::string& image : {std::string(), ReadFile(other_path)}) {
+    auto restored = store->Restore(image);
+    ASSERT_FALSE(restored);
+    EXPECT_EQ(restored.error().text, "数据库文件缺少MEDIA或VOLUME表");
+    EXPECT_EQ(Content(store->db), before);
+  }
+  EXPECT_TRUE(store->Clear());
 }
 
 TEST_F(EditorSQLTest, MissingTempFolderIsReportedAndChangesNothing) {

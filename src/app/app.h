@@ -107,6 +107,11 @@ class App {
   Editor::QueryBySheetAndFieldResult QueryBySheetAndField(const std::string& sheet,
                                                           const std::vector<std::string>& fields, bool display);
 
+  // workbook import operations
+  // Imports every sheet of the workbook at `path` into the editor store;
+  // "" on success, else "Error:" and the reason. `flag` has no effect.
+  std::string ImportDataToDB(const std::string& path, bool flag);
+
  private:
   AppFactories factories_;
 

@@ -15,6 +15,7 @@ OperationCatalogue::OperationCatalogue() {
   Add("GetSocketToken", &App::GetSocketToken);
   Add("GetVOLUME", &App::GetVOLUME);
   Add("Greet", &App::Greet);
+  Add("ImportDataToDB", &App::ImportDataToDB);
   Add("QueryBySheetAndField", &App::QueryBySheetAndField);
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);

@@ -18,6 +18,35 @@ constexpr const char* kCreateVolume =
     "CREATE TABLE IF NOT EXISTS \"VOLUME\" (\n\t\t\"PriKey\"\tTEXT NOT NULL,\n\t\t\"FileName\"\tTEXT NOT NULL,\n\t\t"
     "\"SecKey\"\tTEXT NOT NULL,\n\t\t\"SheetName\"\tBLOB NOT NULL,\n\t\tPRIMARY KEY(\"PriKey\",\"SecKey\")\n\t);";
 
+constexpr const char* kNotAStoreImage = "数据库文件缺少MEDIA或VOLUME表";
+
+// How many of the tables MEDIA and VOLUME a database holds.
+Lib::Result<int> StoreTables(sqlite3* db) {
+  auto stmt =
+      Lib::Statement::Prepare(db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('MEDIA','VOLUME')");
+  if (!stmt) return std::unexpected(stmt.error());
+  int count = 0;
+  auto read = stmt->EachRow([&](const Lib::Statement& row) { count = sqlite3_column_int(row.get(), 0); });
+  if (!read) return std::unexpected(read.error());
+  return count;
+}
+
+// An image must hold the store's own tables: SQLite reads an empty file as
+// an empty database, and copying that in would leave a store that not even
+// Clear can mend.
+Lib::Status CheckImage(const std::string& path) {
+  sqlite3* image = nullptr;
+  Lib::Result<int> tables = 0;
+  if (sqlite3_open_v2(path.c_str(), &image, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    tables = StoreTables(image);
+  else
+    tables = Lib::Fail(sqlite3_errmsg(image));
+  sqlite3_close_v2(image);
+  if (!tables) return std::unexpected(tables.error());
+  if (*tables != 2) return Lib::Fail(kNotAStoreImage);
+  return {};
+}
+
 }  // namespace
 
 EditorSQL::~EditorSQL() { sqlite3_close_v2(db); }
@@ -44,6 +73,7 @@ Lib::Status EditorSQL::Restore(std::string_view image) {
   // wait only for the copy itself.
   auto path = Lib::WriteTempFile(Lib::kTempDatabasePrefix, image);
   if (!path) return std::unexpected(path.error());
+  if (auto checked = CheckImage(*path); !checked) return checked;
   std::lock_guard lock(Mutex);
   return Lib::RestoreDatabase(*path, db);
 }

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds and runs the workbook import benchmark (bounded: a few iterations).
+# Extra arguments go to Google Benchmark, e.g. --benchmark_filter=Import.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DDALVERO_BUILD_SHELL=OFF
+cmake --build "$build" -j2 --target import_bench
+"$build/import_bench" "$@"

@@ -1,0 +1,131 @@
+#include "platform/workbook_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "xlsx_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<std::string>>;
+
+class WorkbookReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("wbreader-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const xlsx_fixture::Book& book) {
+    std::string path = (dir_ / "book.xlsx").string();
+    EXPECT_TRUE(xlsx_fixture::Write(path, book));
+    return path;
+  }
+
+  static Lib::Result<Rows> ReadSheet(Platform::Workbook& wb, std::size_t index) {
+    auto rows = wb.Rows(index);
+    if (!rows) return std::unexpected(rows.error());
+    Rows out;
+    std::vector<std::string> cells;
+    while (true) {
+      auto more = (*rows)->Next(cells);
+      if (!more) return std::unexpected(more.error());
+      if (!*more) return out;
+      out.push_back(cells);
+    }
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WorkbookReaderTest, GivesSheetsInOrderAndCellsAsDisplayed) {
+  xlsx_fixture::Book book;
+  book.shared_strings = {"shared", "1,5", "Ann"};
+  book.num_fmts = {{164, "yyyy-mm-dd"}, {165, "\"<\"@\">\""}};
+  book.xf_num_fmt_ids = {10, 164, 3, 165};  // xf 1: 0.00%, 2: date, 3: #,##0, 4: text section
+  book.sheets = {
+      {"Zeta",
+       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+       "<c r=\"C1\" t=\"inlineStr\"><is><r><t>ri</t></r><r><t>ch</t></r><rPh><t>x</t></rPh></is></c></row>"
+       "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>0.5</v></c><c r=\"B2\" s=\"2\"><v>45292</v></c><c r=\"C2\" s=\"3\"><v>1234567</v></c>"
+       "<c r=\"D2\" s=\"4\" t=\"s\"><v>2</v></c></row>"
+       "<row r=\"3\"><c r=\"A3\" t=\"b\"><v>1</v></c><c r=\"B3\" t=\"b\"><v>0</v></c><c r=\"C3\" t=\"e\"><v>#N/A</v></c></row>"
+       "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c><c r=\"B4\"><f>1+2</f><v>3</v></c>"
+       "<c r=\"C4\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"D4\"><f>NOW()</f></c></row>"
+       "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>line_x000D_end</t></is></c></row>"},
+      {"Alpha", xlsx_fixture::Rows({{"x"}})},
+  };
+  auto wb = Platform::Workbook::Open(Write(book));
+  ASSERT_TRUE(wb) << wb.error().text;
+  EXPECT_EQ((*wb)->SheetNames(), (std::vector<std::string>{"Zeta", "Alpha"}));
+  auto rows = ReadSheet(**wb, 0);
+  ASSERT_TRUE(rows) << rows.error().text;
+  EXPECT_EQ(*rows, (Rows{{"shared", "1,5", "rich"},
+                         {"50.00%", "2024-01-01", "1,234,567", "<Ann>"},
+                         {"TRUE", "FALSE", "#N/A"},
+                         {"ab", "3", "#DIV/0!", ""},
+                         {"line\rend"}}));
+  EXPECT_EQ(*ReadSheet(**wb, 1), (Rows{{"x"}}));
+  EXPECT_TRUE((*wb)->Close());
+  EXPECT_FALSE((*wb)->Rows(0));
+}
+
+TEST_F(WorkbookReaderTest, FillsMissingRowsAndColumnsAndIgnoresFormattingOnlyCells) {
+  xlsx_fixture::Book book;
+  book.xf_num_fmt_ids = {2};
+  book.sheets = {{"S",
+                  "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>3</v></c><c r=\"E1\" s=\"1\"/></row>"
+                  "<row r=\"2\"><c r=\"B2\" s=\"1\"/></row>"  // formatting only: no stored row
+                  "<row r=\"4\"><c r=\"B4\"><v>7</v></c></row>"
+                  "<row><c><v>8</v></c><c><v>9</v></c></row>"  // no references: row 5, columns A and B
+                  "<row r=\"9\" customHeight=\"1\"/><row r=\"10\"><c r=\"A10\" s=\"1\"/></row>"}};
+  auto wb = Platform::Workbook::Open(Write(book));
+  ASSERT_TRUE(wb) << wb.error().text;
+  auto rows = ReadSheet(**wb, 0);
+  ASSERT_TRUE(rows) << rows.error().text;
+  EXPECT_EQ(*rows, (Rows{{"1", "", "3"}, {}, {}, {"", "7"}, {"8", "9"}}));
+}
+
+TEST_F(WorkbookReaderTest, UsesThe1904DateSystem) {
+  xlsx_fixture::Book book;
+  book.date1904 = true;
+  book.xf_num_fmt_ids = {14};
+  book.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\" t=\"d\"><v>2024-01-01T00:00:00</v></c></row>"}};
+  auto wb = Platform::Workbook::Open(Write(book));
+  ASSERT_TRUE(wb) << wb.error().text;
+  EXPECT_EQ(*ReadSheet(**wb, 0), (Rows{{"1/1/1904", "1/1/2024"}}));
+}
+
+TEST_F(WorkbookReaderTest, ReportsBrokenFilesAsErrors) {
+  std::string junk = (dir_ / "junk.xlsx").string();
+  std::ofstream(junk) << "not a zip";
+  EXPECT_FALSE(Platform::Workbook::Open(junk));
+  EXPECT_FALSE(Platform::Workbook::Open((dir_ / "missing.xlsx").string()));
+
+  struct Case {
+    const char* name;
+    std::string sheet_data;
+  } cases[] = {
+      {"unknown shared string", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"},
+      {"rows out of order", "<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"},
+      {"column past XFD", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"},
+      {"row past the last", "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"},
+      {"bad number", "<row r=\"1\"><c r=\"A1\"><v>1x</v></c></row>"},
+      {"malformed XML", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"},
+  };
+  for (const Case& c : cases) {
+    xlsx_fixture::Book book;
+    book.sheets = {{"S", c.sheet_data}};
+    auto wb = Platform::Workbook::Open(Write(book));
+    ASSERT_TRUE(wb) << c.name;
+    auto rows = ReadSheet(**wb, 0);
+    EXPECT_FALSE(rows) << c.name;
+  }
+}
+
+}  // namespace
