@@ -1,11 +1,13 @@
 // "/qovpost" and "/ai" over real HTTP: every answer text, the store changes
 // and the events, field order rules and multipart handling.
 #include <filesystem>
+#include <fstream>
 
 #include "app/remote_form.h"
 #include "lib/sql_text.h"
 #include "remote_test_support.h"
 #include "store_test_support.h"
+#include "xlsx_fixture.h"
 
 namespace {
 
@@ -204,6 +206,67 @@ TEST_F(PostHandlersTest, AiReplaceReadsTrueOnlyForTrueInAnyCase) {
       EXPECT_GT(rows.size(), 1u) << "replace=" << c.replace;
     }
   }
+}
+
+// The bytes of a workbook of the given sheets.
+std::string Workbook(const std::vector<xlsx_fixture::Sheet>& sheets) {
+  store_test::ScopedTempDir dir;
+  xlsx_fixture::Book book;
+  book.sheets = sheets;
+  std::string path = (dir.path() / "book.xlsx").string();
+  EXPECT_TRUE(xlsx_fixture::Write(path, book));
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(PostHandlersTest, SheetUploadRefusals) {
+  std::string book = Workbook({{"S1", xlsx_fixture::Rows({{"Name", "Value"}, {"x", "2"}})}});
+  auto upload = [&](const std::string& key, const std::string& name) {
+    return QovpostText({{"type", "Sheet", "", ""}, {"key", key, "", ""}, {"File", book, name, ""}});
+  };
+  EXPECT_EQ(QovpostText({{"type", "Sheet", "", ""}, {"key", kSheet, "", ""}}), "http: no such file");
+  EXPECT_EQ(upload("", "book.xlsx"), "数据表KEY不能为空");
+  EXPECT_EQ(upload(kSheet, "data.csv"), "不是.xlsx格式文件");
+  EXPECT_EQ(upload(kSheet, "Book.XLSX"), "不是.xlsx格式文件");
+  EXPECT_NE(QovpostText({{"type", "Sheet", "", ""}, {"key", kSheet, "", ""}, {"File", "not a zip", "b.xlsx", ""}}), "ok");
+  EXPECT_EQ(Sheet(kSheet), (Table{{"old", "1.0"}}));
+  EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(PostHandlersTest, SheetUploadRefillsTheSelectedTables) {
+  auto probe = app::NewUploadFile("");
+  ASSERT_TRUE(probe);
+  auto folder = std::filesystem::path(*probe).parent_path();
+  std::filesystem::remove(*probe);
+
+  std::string one = Workbook({{"Whatever", xlsx_fixture::Rows({{"Name", "Value"}, {"x", "2"}, {"y", "3.5"}})}});
+  EXPECT_EQ(QovpostText({{"type", "Sheet", "", ""},
+                         {"key", kSheet, "", ""},
+                         {"replace", "true", "", ""},
+                         {"File", one, "upload.xlsx", ""}}),
+            "ok");
+  EXPECT_EQ(Sheet(kSheet), (Table{{"x", "2.0"}, {"y", "3.5"}}));
+
+  std::string both = Workbook({{"S1", xlsx_fixture::Rows({{"Name", "Value"}, {"z", "9"}})},
+                               {"S2", xlsx_fixture::Rows({{"A", "B"}, {"p", "q"}})}});
+  EXPECT_EQ(QovpostText({{"type", "Sheet", "", ""},
+                         {"key", kImport, "", ""},
+                         {"replace", "false", "", ""},
+                         {"File", both, "both.xlsx", ""}}),
+            "ok");
+  EXPECT_EQ(Sheet(kSheet), (Table{{"x", "2.0"}, {"y", "3.5"}, {"z", "9.0"}}));
+  EXPECT_EQ(Sheet(kTextSheet), (Table{{"p", "q"}}));
+
+  EXPECT_EQ(QovpostText({{"type", "Sheet", "", ""},
+                         {"key", "e0000000-0000-4000-8000-000000000000", "", ""},
+                         {"File", one, "upload.xlsx", ""}}),
+            "ok");
+  EXPECT_EQ(Events(), (std::vector<Event>{
+                          {"UIEmitSheetData", json::array({{{kSheet, "S1"}}})},
+                          {"UIEmitSheetData", json::array({{{kSheet, "S1"}, {kTextSheet, "S2"}}})},
+                          {"UIEmitSheetData", json::array({json::object()})},
+                      }));
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "an uploaded copy was left in " << folder;
 }
 
 }  // namespace

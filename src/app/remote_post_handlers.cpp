@@ -6,6 +6,7 @@
 
 #include "app/remote_form.h"
 #include "app/remote_routes.h"
+#include "app/remote_sheet_upload.h"
 #include "lib/sqlite_statement.h"
 
 namespace app {
@@ -76,6 +77,7 @@ Platform::RouteHandler qovPostHandler(App& app) {
     if (!form) return;
     std::string type = form->Value("type");
     if (type == "File") return Answer(res, StoreMedia(app, *form));
+    if (type == "Sheet") return Answer(res, UpdateSheetsFromUpload(app, *form));
     if (type == "Component") {
       std::string data = form->Value("data");
       if (data.empty()) return Answer(res, kNeedData);
