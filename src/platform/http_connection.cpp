@@ -102,7 +102,7 @@ void ConnectionPool::enqueue(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(fn));
     if (jobs_.size() > idle_ && threads_.size() < max_threads_) threads_.emplace_back([this] { Work(); });
-    waiting_.store(jobs_.size() > idle_ ? jobs_.size() - idle_ : 0, std::memory_order_relaxed);
+    UpdateWaiting();
   }
   cv_.notify_one();
 }
@@ -118,6 +118,13 @@ void ConnectionPool::shutdown() {
   threads_.clear();
 }
 
+void ConnectionPool::UpdateWaiting() {
+  // A connection waits only when every thread is taken; one whose thread is
+  // still starting does not.
+  bool full = threads_.size() >= max_threads_;
+  waiting_.store(full && jobs_.size() > idle_ ? jobs_.size() - idle_ : 0, std::memory_order_relaxed);
+}
+
 void ConnectionPool::Work() {
   for (;;) {
     std::function<void()> job;
@@ -129,7 +136,7 @@ void ConnectionPool::Work() {
       if (jobs_.empty()) return;  // stopping, nothing left to serve
       job = std::move(jobs_.front());
       jobs_.pop_front();
-      waiting_.store(jobs_.size() > idle_ ? jobs_.size() - idle_ : 0, std::memory_order_relaxed);
+      UpdateWaiting();
     }
     job();
   }

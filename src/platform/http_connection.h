@@ -62,6 +62,7 @@ class ConnectionPool : public httplib::TaskQueue {
 
  private:
   void Work();
+  void UpdateWaiting();  // under mutex_
 
   const std::size_t max_threads_;
   std::mutex mutex_;

@@ -117,6 +117,13 @@ class HttpServer::Core : public httplib::Server {
     Delete(kAnyBodyPath, with_body);
   }
 
+  // httplib listens with a backlog of 5: a burst of connections would
+  // overflow it and lose handshakes. Listening again only raises it.
+  void RaiseBacklog() {
+    socket_t fd = svr_sock_.load();
+    if (fd != INVALID_SOCKET) ::listen(fd, SOMAXCONN);
+  }
+
   void CloseListener() {
     socket_t fd = svr_sock_.exchange(INVALID_SOCKET);
     if (fd != INVALID_SOCKET) {
@@ -166,7 +173,10 @@ HttpServer::~HttpServer() {
 }
 
 Lib::Status HttpServer::Listen(const std::string& host, int port) {
-  if (core_->bind_to_port(BindHost(host), port)) return {};
+  if (core_->bind_to_port(BindHost(host), port)) {
+    core_->RaiseBacklog();
+    return {};
+  }
   // httplib reports only a flag: ask the system for the reason.
   if (auto reason = TryListen(host, port); !reason) return reason;
   return Lib::Fail("listen tcp " + host + ":" + std::to_string(port) + ": failed");
@@ -175,6 +185,7 @@ Lib::Status HttpServer::Listen(const std::string& host, int port) {
 Lib::Result<int> HttpServer::ListenAnyPort(const std::string& host) {
   int port = core_->bind_to_any_port(BindHost(host));
   if (port <= 0) return Lib::Fail("listen tcp " + host + ":0: failed");
+  core_->RaiseBacklog();
   return port;
 }
 
