@@ -97,6 +97,7 @@ TEST_F(RemoteServerTest, RouteTableWithGuards) {
       {"GET", "/ai", false, 200, "", "请配置token属性", true},
       {"GET", "/QOV/templates/static", false, 301, "/QOV/templates/static/", "", false},
       {"GET", "/QOV/templates/static/index.html", false, 301, "/QOV/templates/static/", "", false},
+      {"GET", "/QOV/templates/static/", false, 200, "", "/QOV/templates/static/assets/index-", false},
       {"GET", "/QOV/templates/static/qovlogin.html", false, 200, "", login, false},
       {"GET", "/QOV/templates/static/license.txt/", false, 301, "/QOV/templates/static/license.txt", "", false},
       {"GET", "/QOV/templates/static/nothing.js", false, 404, "", "", false},
@@ -189,6 +190,10 @@ TEST_F(RemoteServerTest, LoginExchange) {
       EXPECT_FALSE(res->has_header("Set-Cookie")) << c.what;
     }
   }
+  auto multipart = Client().Post("/checklogin", httplib::MultipartFormDataItems{{"username", "qov", "", ""}, {"password", pw, "", ""}});
+  ASSERT_TRUE(multipart);
+  EXPECT_EQ(multipart->status, 401);
+
   auto get = Client().Get("/checklogin");
   ASSERT_TRUE(get);
   EXPECT_EQ(get->status, 405);
@@ -268,6 +273,8 @@ TEST_F(RemoteLifecycleTest, StartStopAndStatus) {
 TEST_F(RemoteLifecycleTest, ProbesPastATakenPort) {
   // Hold 50520 (unless another program already does).
   int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  int yes = 1;  // as the server does, so an earlier test's TIME_WAIT does not stop us
+  ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(app::kFirstServerPort);

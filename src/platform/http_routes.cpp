@@ -15,6 +15,7 @@ httplib::ContentReceiver RequestBody::Counted(const httplib::ContentReceiver& re
 
 bool RequestBody::Read(const httplib::ContentReceiver& receiver) {
   if (!reader_) return true;
+  if (multipart_) return false;
   consumed_ = (*reader_)(Counted(receiver));
   return consumed_;
 }
@@ -22,6 +23,7 @@ bool RequestBody::Read(const httplib::ContentReceiver& receiver) {
 bool RequestBody::ReadMultipart(const httplib::MultipartContentHeader& header,
                                 const httplib::ContentReceiver& receiver) {
   if (!reader_) return true;
+  if (!multipart_) return false;
   consumed_ = (*reader_)(header, Counted(receiver));
   return consumed_;
 }

@@ -24,8 +24,10 @@ namespace Platform {
 // Reading stops with TooLarge() once more than the server's bound arrives.
 class RequestBody {
  public:
-  // `reader` is null when the request carries no body.
-  RequestBody(const httplib::ContentReader* reader, std::size_t limit) : reader_(reader), limit_(limit) {}
+  // `reader` is null when the request carries no body. httplib hands a
+  // multipart body only part by part, so for one (`multipart`) Read refuses.
+  RequestBody(const httplib::ContentReader* reader, std::size_t limit, bool multipart = false)
+      : reader_(reader), limit_(limit), multipart_(multipart) {}
 
   bool Present() const { return reader_ != nullptr; }
   // Whether the whole body has been read off the connection.
@@ -33,7 +35,8 @@ class RequestBody {
   bool TooLarge() const { return too_large_; }
   std::size_t Limit() const { return limit_; }
 
-  // Streams the raw body; false when reading failed or `receiver` refused.
+  // Streams the raw body; false when reading failed, `receiver` refused or
+  // the body is multipart.
   bool Read(const httplib::ContentReceiver& receiver);
   // Streams the parts of a multipart body: `header` once per part, then
   // `receiver` for its content. False on a malformed body or a refusal.
@@ -46,6 +49,7 @@ class RequestBody {
 
   const httplib::ContentReader* reader_;
   std::size_t limit_;
+  bool multipart_;
   std::size_t received_ = 0;
   bool consumed_ = false;
   bool too_large_ = false;

@@ -263,7 +263,7 @@ void HttpServer::Dispatch(const httplib::Request& req, httplib::Response& res, c
   // mutable object, handed to handlers as const.
   if (!route->ranged) const_cast<httplib::Request&>(req).ranges.clear();
 
-  RequestBody body(reader, options_.max_body_bytes);
+  RequestBody body(reader, options_.max_body_bytes, req.is_multipart_form_data());
   route->handler(req, res, body);
   if (body.TooLarge()) {
     res = httplib::Response();
