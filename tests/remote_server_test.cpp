@@ -270,6 +270,17 @@ TEST_F(RemoteLifecycleTest, StartStopAndStatus) {
   EXPECT_EQ(PortOf(app_.StartRemoteWeb("127.0.0.1")), port);
 }
 
+TEST_F(RemoteLifecycleTest, ServerOptionsApplyToTheNextStart) {
+  Platform::HttpServerOptions options;
+  options.max_body_bytes = 100;
+  app_.SetRemoteServerOptions(options);
+  int port = PortOf(app_.StartRemoteWeb("127.0.0.1"));
+  auto res = httplib::Client("127.0.0.1", port).Post("/checklogin", std::string(200, '{'), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 413);
+  EXPECT_EQ(res->body, Platform::BodyTooLargeText(100));
+}
+
 TEST_F(RemoteLifecycleTest, ProbesPastATakenPort) {
   // Hold 50520 (unless another program already does).
   int holder = ::socket(AF_INET, SOCK_STREAM, 0);
