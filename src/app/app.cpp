@@ -52,9 +52,11 @@ Lib::Status App::init_app(Platform::ShellRuntime* ctx) {
 
   UpdateFields([](PlainFields& f) { f.port = kFirstServerPort; });
 
-  rs_ = std::make_shared<Core::RSession>("qov");
-  // The server object exists only while the server runs; routes are
-  // recorded when the remote server is built.
+  auto rs = Core::RSession::New("qov");
+  if (!rs) return std::unexpected(rs.error());
+  rs_ = *rs;
+  rs_->ResetRSession();
+  RegisterUI();
   UpdateFields([](PlainFields& f) { f.displaycompo.clear(); });
 
   ctx->Events().On("UIEmitComponentsData",

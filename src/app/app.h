@@ -25,6 +25,8 @@
 #include "editor/editor_web.h"
 #include "lib/kml.h"
 #include "lib/result.h"
+#include "platform/http_routes.h"
+#include "platform/http_server.h"
 #include "platform/shell_runtime.h"
 
 namespace app {
@@ -89,6 +91,20 @@ class App {
   void SetupAppMode(const std::string& mode);
   void UIEmitComponentsData(const std::vector<nlohmann::json>& values);  // also the event handler
 
+  // --- remote update server operations ---------------------------------------
+  std::string StartRemoteWeb(const std::string& host);
+  std::string StopRemoteWeb();
+  int StatusRemoteWeb();
+  void RegisterUI();
+  std::vector<std::string> RequestIPAddress();
+  Core::RemoteSessionInfo ReqestResetRemoteSession();
+  std::string ReqestResetRemoteSessionPasswd();
+  std::string ReqestResetRemoteSessionToken();
+  std::string RequestGetRemotePasswd();
+  std::string RequestGetRemoteToken();
+  // Connection and body settings of servers started from now on.
+  void SetRemoteServerOptions(const Platform::HttpServerOptions& options);
+
   // data catalogue operations
   std::map<std::string, std::string> GetVOLUME(const std::string& key);
   std::string DeleteVOLUME(const std::string& key);
@@ -129,6 +145,12 @@ class App {
   MapSettings map_settings_;
   UpdateSettings update_settings_;
   AssetOrigin asset_origin_;
+  // remote update server operations: start and stop run one at a time; the
+  // route table is built once by RegisterUI and shared by every server.
+  std::mutex remote_mutex_;
+  std::shared_ptr<const Platform::RouteTable> routes_;
+  std::unique_ptr<Platform::HttpServer> uiserver_;
+  Platform::HttpServerOptions remote_options_;
 
   std::mutex started_mutex_;
   std::condition_variable started_cv_;

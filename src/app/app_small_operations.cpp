@@ -13,9 +13,9 @@ std::string App::Greet(const std::string& name) { return "Hello " + name + ", It
 // The store itself stays in the back end; the page only learns that it exists.
 nlohmann::json App::GetSQL() { return nlohmann::json::object(); }
 
-int App::GetSocketPort() { return editorweb_ ? editorweb_->Port : 0; }
+int App::GetSocketPort() { return editorweb_ ? editorweb_->GetPort() : 0; }
 
-std::string App::GetSocketToken() { return editorweb_ ? editorweb_->Token : std::string(); }
+std::string App::GetSocketToken() { return editorweb_ ? editorweb_->GetToken() : std::string(); }
 
 std::string App::SendFileToFront(const std::string& path) {
   // Only carried template files are readable this way; the file system never is.

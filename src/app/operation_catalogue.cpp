@@ -21,9 +21,19 @@ OperationCatalogue::OperationCatalogue() {
   Add("QueryBySheetAndField", &App::QueryBySheetAndField);
   Add("ReadKmlFile", &App::ReadKmlFile);
   Add("ReadLicense", &App::ReadLicense);
+  Add("RegisterUI", &App::RegisterUI);
+  Add("ReqestResetRemoteSession", &App::ReqestResetRemoteSession);
+  Add("ReqestResetRemoteSessionPasswd", &App::ReqestResetRemoteSessionPasswd);
+  Add("ReqestResetRemoteSessionToken", &App::ReqestResetRemoteSessionToken);
   Add("RequestBaiduAPI", &App::RequestBaiduAPI);
+  Add("RequestGetRemotePasswd", &App::RequestGetRemotePasswd);
+  Add("RequestGetRemoteToken", &App::RequestGetRemoteToken);
+  Add("RequestIPAddress", &App::RequestIPAddress);
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
+  Add("StartRemoteWeb", &App::StartRemoteWeb);
+  Add("StatusRemoteWeb", &App::StatusRemoteWeb);
+  Add("StopRemoteWeb", &App::StopRemoteWeb);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
 }
 

@@ -1,0 +1,120 @@
+// The data endpoints: "/qovpost" for the logged-in console and "/ai" for
+// outside programs holding the token. Both work on the display store only
+// and tell the program's own front end about every change by an event, sent
+// only after the whole operation succeeded.
+#include <nlohmann/json.hpp>
+
+#include "app/remote_form.h"
+#include "app/remote_routes.h"
+#include "app/remote_sheet_upload.h"
+#include "lib/sqlite_statement.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kComponentIdBytes = 21;
+constexpr std::size_t kSheetKeyBytes = 36;
+constexpr const char* kNeedData = "请求应当包含data的内容";
+
+void Emit(App& app, const std::string& name, nlohmann::json value) {
+  app.ctx()->Events().Emit(name, {std::move(value)});
+}
+
+// The common start of both handlers: POST only, then the form.
+std::optional<RemoteForm> Begin(const httplib::Request& req, httplib::Response& res, Platform::RequestBody& body) {
+  if (req.method != "POST") {
+    res.status = 405;
+    return std::nullopt;
+  }
+  auto form = RemoteForm::Read(req, body);
+  if (!form) {
+    Answer(res, form.error().text);
+    return std::nullopt;
+  }
+  return std::move(*form);
+}
+
+// "File": the uploaded file becomes the medium of one component.
+std::string StoreMedia(App& app, const RemoteForm& form) {
+  auto file = form.File("File");
+  if (!file) return file.error().text;
+  auto bytes = (*file)->ReadAll();
+  if (!bytes) return bytes.error().text;
+  std::string viewid = form.Value("viewid");
+  std::string compid = form.Value("compid");
+  auto store = app.displaysql();
+  {
+    std::lock_guard lock(store->Mutex);
+    auto insert = Lib::Statement::Prepare(store->db, "INSERT OR REPLACE INTO MEDIA values(?, ?, ?, ?)");
+    if (!insert) return insert.error().text;
+    Lib::Status done;
+    if (!(done = insert->Bind(1, viewid)) || !(done = insert->Bind(2, compid)) || !(done = insert->Bind(3, (*file)->name)))
+      return done.error().text;
+    if (sqlite3_bind_blob64(insert->get(), 4, bytes->data(), bytes->size(), SQLITE_TRANSIENT) != SQLITE_OK)
+      return sqlite3_errmsg(store->db);
+    auto stepped = insert->Step();
+    auto finished = insert->Finish();
+    if (!finished) return finished.error().text;
+    if (!stepped) return stepped.error().text;
+  }
+  return viewid + "QOV" + compid + "." + (*file)->name;
+}
+
+std::string VolumeJson(App& app) {
+  auto volume = app.displaysql()->GetVOLUME();
+  if (!volume) return volume.error().text;
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [pri, rows] : *volume) out[pri] = rows;
+  return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Platform::RouteHandler qovPostHandler(App& app) {
+  return [&app](const httplib::Request& req, httplib::Response& res, Platform::RequestBody& body) {
+    auto form = Begin(req, res, body);
+    if (!form) return;
+    std::string type = form->Value("type");
+    if (type == "File") return Answer(res, StoreMedia(app, *form));
+    if (type == "Sheet") return Answer(res, UpdateSheetsFromUpload(app, *form));
+    if (type == "Component") {
+      std::string data = form->Value("data");
+      if (data.empty()) return Answer(res, kNeedData);
+      std::string key = form->Value("key");
+      Emit(app, key, {{"key", key}, {"data", data}, {"comtype", form->Value("comtype")}});
+      return Answer(res, "ok");
+    }
+    if (type == "PostTypeDisplayGetVolume") return Answer(res, VolumeJson(app));
+    if (type == "PostTypeDisplayGetComponent") return Answer(res, app.Fields().displaycompo);
+    Answer(res, "未知操作,程序不支持。");
+  };
+}
+
+Platform::RouteHandler qovDevPostHandler(App& app) {
+  return [&app](const httplib::Request& req, httplib::Response& res, Platform::RequestBody& body) {
+    auto form = Begin(req, res, body);
+    if (!form) return;
+    std::string key = form->Value("key");
+    if (key.empty()) return Answer(res, "请正确配置key字段");
+    if (key.size() == kComponentIdBytes) {
+      std::string data = form->Value("data");
+      if (data.empty()) return Answer(res, kNeedData);
+      std::string name = "qov" + key;
+      Emit(app, name, {{"key", name}, {"data", data}});
+      return Answer(res, "ok");
+    }
+    if (key.size() == kSheetKeyBytes) {
+      bool replace = FieldReadsTrue(form->Value("replace"));
+      std::string data = form->Value("data");
+      if (data.empty()) return Answer(res, kNeedData);
+      if (auto updated = app.displaysql()->RemotePostUpdateDB(key, replace, data); !updated)
+        return Answer(res, updated.error().text);
+      Emit(app, "UIEmitSheetData", {{key, "UpdateFromDev"}});
+      return Answer(res, "ok");
+    }
+    Answer(res, "未知操作，程序未支持。");
+  };
+}
+
+}  // namespace app

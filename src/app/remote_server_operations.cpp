@@ -1,0 +1,82 @@
+// Bound operations of the remote update server: start, stop, status, route
+// registration and the credentials the display page shows and renews.
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/remote_routes.h"
+#include "platform/carried_files.h"
+
+namespace app {
+
+namespace {
+constexpr int kPortsProbed = 100;
+constexpr const char* kNoSession = "Error:remote session is not available";
+}  // namespace
+
+void App::RegisterUI() {
+  auto page = Platform::FindCarriedFile(kLoginTemplate);
+  if (!page) {
+    std::printf("%s is not carried\n", kLoginTemplate);
+    std::fflush(stdout);
+  }
+  auto routes = BuildRemoteRoutes(*this, page ? std::string(*page) : std::string());
+  std::lock_guard lock(remote_mutex_);
+  routes_ = std::move(routes);
+}
+
+void App::SetRemoteServerOptions(const Platform::HttpServerOptions& options) {
+  std::lock_guard lock(remote_mutex_);
+  remote_options_ = options;
+}
+
+std::string App::StartRemoteWeb(const std::string& host) {
+  std::lock_guard lock(remote_mutex_);
+  if (!routes_) return "remote routes are not registered";
+  int port = kFirstServerPort;
+  for (int i = 0; i < kPortsProbed; ++i, ++port) {
+    if (Platform::TryListen(host, port)) {
+      std::printf("Port %d is available\n", port);
+      break;
+    }
+    std::printf("Port %d is already in use\n", port);
+  }
+  std::fflush(stdout);
+  UpdateFields([port](PlainFields& f) { f.port = port; });
+
+  uiserver_.reset();  // a previous, closed server: wait for its last requests
+  uiserver_ = std::make_unique<Platform::HttpServer>(routes_, remote_options_);
+  if (auto listening = uiserver_->Listen(host, port); !listening) return listening.error().text;
+  UpdateFields([](PlainFields& f) { f.webstatus = true; });
+  uiserver_->ServeInBackground([this](const Lib::Error& error) {
+    std::printf("%s\n", error.text.c_str());
+    std::fflush(stdout);
+    UpdateFields([](PlainFields& f) { f.webstatus = false; });
+  });
+  return "启动成功:" + std::to_string(port);
+}
+
+std::string App::StopRemoteWeb() {
+  std::lock_guard lock(remote_mutex_);
+  Lib::Status closed;
+  if (uiserver_) closed = uiserver_->Close();
+  UpdateFields([](PlainFields& f) { f.webstatus = false; });
+  if (!closed) return closed.error().text;
+  return "停止成功";
+}
+
+int App::StatusRemoteWeb() {
+  PlainFields f = Fields();
+  return f.webstatus ? f.port : -1;
+}
+
+Core::RemoteSessionInfo App::ReqestResetRemoteSession() { return rs_ ? rs_->ResetRSession() : Core::RemoteSessionInfo{}; }
+
+std::string App::ReqestResetRemoteSessionPasswd() { return rs_ ? rs_->ResetRSessionPasswd() : kNoSession; }
+
+std::string App::ReqestResetRemoteSessionToken() { return rs_ ? rs_->ResetRSessionToken() : kNoSession; }
+
+std::string App::RequestGetRemotePasswd() { return rs_ ? rs_->GetPasswd() : kNoSession; }
+
+std::string App::RequestGetRemoteToken() { return rs_ ? rs_->GetToken() : kNoSession; }
+
+}  // namespace app

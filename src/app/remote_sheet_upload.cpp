@@ -1,0 +1,42 @@
+#include "app/remote_sheet_upload.h"
+
+#include <nlohmann/json.hpp>
+
+#include "editor/editor_xlsx.h"
+
+namespace app {
+
+namespace {
+
+bool EndsInXlsx(const std::string& name) {
+  auto dot = name.rfind('.');
+  return dot != std::string::npos && name.compare(dot, std::string::npos, ".xlsx") == 0;
+}
+
+}  // namespace
+
+std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form) {
+  auto file = form.File("File");
+  if (!file) return file.error().text;
+  std::string key = form.Value("key");
+  if (key.empty()) return "数据表KEY不能为空";
+  bool replace = FieldReadsTrue(form.Value("replace"));
+
+  // The copy gets a private name in this run's folder; the sender's name only
+  // decides whether it counts as a workbook, which the importer then checks.
+  auto path = NewUploadFile(EndsInXlsx((*file)->name) ? ".xlsx" : "");
+  if (!path) return path.error().text;
+  RemoveOnExit copy(*path);
+  if (auto saved = (*file)->SaveAs(*path); !saved) return saved.error().text;
+
+  Editor::EditorXlsx importer;
+  if (auto opened = importer.Open(*path); !opened) return opened.error().text;
+  auto store = app.displaysql();
+  auto targets = store->GetVOLUMEInfoByKey(key);
+  if (!targets) return targets.error().text;
+  if (auto updated = importer.UpdateDataToDB(*targets, *store, replace); !updated) return updated.error().text;
+  app.ctx()->Events().Emit("UIEmitSheetData", {nlohmann::json(*targets)});
+  return "ok";
+}
+
+}  // namespace app

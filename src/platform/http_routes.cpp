@@ -1,0 +1,109 @@
+#include "platform/http_routes.h"
+
+namespace Platform {
+
+httplib::ContentReceiver RequestBody::Counted(const httplib::ContentReceiver& receiver) {
+  return [this, &receiver](const char* data, std::size_t n) {
+    received_ += n;
+    if (received_ > limit_) {
+      too_large_ = true;
+      return false;
+    }
+    return receiver(data, n);
+  };
+}
+
+bool RequestBody::Read(const httplib::ContentReceiver& receiver) {
+  if (!reader_) return true;
+  if (multipart_) return false;
+  consumed_ = (*reader_)(Counted(receiver));
+  return consumed_;
+}
+
+bool RequestBody::ReadMultipart(const httplib::MultipartContentHeader& header,
+                                const httplib::ContentReceiver& receiver) {
+  if (!reader_) return true;
+  if (!multipart_) return false;
+  consumed_ = (*reader_)(header, Counted(receiver));
+  return consumed_;
+}
+
+Lib::Result<std::string> RequestBody::ReadAll(std::size_t max) {
+  std::string body;
+  bool over = false;
+  bool ok = Read([&](const char* data, std::size_t n) {
+    if (body.size() + n > max) {
+      over = true;
+      return false;
+    }
+    body.append(data, n);
+    return true;
+  });
+  if (over) return Lib::Fail("http: request body too large");
+  if (!ok) return Lib::Fail("http: reading the request body failed");
+  return body;
+}
+
+void RouteTable::Handle(std::string pattern, RouteHandler handler, bool ranged) {
+  for (auto& route : routes_) {
+    if (route.pattern == pattern) {
+      route.handler = std::move(handler);
+      route.ranged = ranged;
+      return;
+    }
+  }
+  routes_.push_back(Route{std::move(pattern), std::move(handler), ranged});
+}
+
+const Route* RouteTable::Match(std::string_view path) const {
+  const Route* best = nullptr;
+  for (const auto& route : routes_) {
+    const std::string& p = route.pattern;
+    bool hit = p.ends_with('/') ? path.starts_with(p) : path == p;
+    if (hit && (!best || p.size() > best->pattern.size())) best = &route;
+  }
+  return best;
+}
+
+std::string CleanPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (auto part : parts) {
+    out += '/';
+    out += part;
+  }
+  if (out.empty()) return "/";
+  if (path.ends_with('/')) out += '/';  // a trailing slash names a directory: keep it
+  return out;
+}
+
+std::string EscapePath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace Platform
