@@ -1,0 +1,207 @@
+#include "core/view_code_file.h"
+
+#include <charconv>
+
+#include "core/format_checks.h"
+#include "core/record_stream.h"
+#include "core/try.h"
+#include "core/view_code_keys.h"
+#include "lib/app_keys.h"
+#include "lib/cipher.h"
+#include "lib/file_io.h"
+#include "lib/random_text.h"
+
+namespace Core {
+
+namespace {
+
+namespace keys = ViewCodeKeys;
+
+constexpr std::string_view kKindTag = "QOVC";
+
+Lib::Result<long> ParseDecimal(std::string_view text) {
+  unsigned long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > 1'000'000'000UL)
+    return Lib::Fail("invalid decimal number");
+  return static_cast<long>(value);
+}
+
+Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view db_image, std::string_view view_data,
+                         std::string_view view_info, std::string_view password, const Lib::XzSettings& compression) {
+  auto generator = TimeSeededGenerator();
+  const long d = keys::kMinPasswordIterations +
+                 DrawBelow(generator, static_cast<int>(keys::kMaxPasswordIterations - keys::kMinPasswordIterations + 1));
+  DALVERO_TRY(b, keys::PasswordDigest(password, d));
+
+  DALVERO_TRY(info_record, Lib::EncryptData(Lib::ProgramKey(), view_info));
+  DALVERO_TRY_STATUS(w.PutBytes(*info_record));
+  DALVERO_TRY(app_key_0, AppRsaKey(0));
+  DALVERO_TRY(d_record, Lib::EncryptRSAData(*app_key_0, std::to_string(d)));
+  DALVERO_TRY_STATUS(w.PutBytes(*d_record));
+
+  const int e = DrawBelow(generator, Lib::AppRsaKeyCount());
+  DALVERO_TRY(app_key_e, AppRsaKey(e));
+  DALVERO_TRY(e_record, Lib::EncryptData(*b, std::to_string(e)));
+  DALVERO_TRY_STATUS(w.PutBytes(*e_record));
+  DALVERO_TRY(document_key_record, Lib::EncryptRSAData(*app_key_e, k.documentKey));
+  DALVERO_TRY_STATUS(w.PutBytes(*document_key_record));
+
+  DALVERO_TRY(l, keys::HeaderKey(k.documentKey, *b));
+  for (std::string_view text : {std::string_view(k.displayPrivateKey), view_info}) {
+    DALVERO_TRY(record, Lib::EncryptData(*l, text));
+    DALVERO_TRY_STATUS(w.PutBytes(*record));
+  }
+
+  DALVERO_TRY(u, Lib::GenerateRandomByte(16));
+  DALVERO_TRY(display_key, Lib::PEM2PrivateKey(k.displayPrivateKey));
+  DALVERO_TRY(u_record, Lib::EncryptRSAData(*display_key, *u));
+  DALVERO_TRY_STATUS(w.PutBytes(*u_record));
+  DALVERO_TRY(body_key, keys::BodyKey(*u, *b));
+
+  const IdentityTexts& id = Identity();
+  for (std::string_view text : {kKindTag, id.programName, Lib::kFormatVersion, id.makerMark, id.owner, id.site,
+                                id.report}) {
+    DALVERO_TRY(record, Lib::EncryptData(*l, text));
+    DALVERO_TRY_STATUS(w.PutBytes(*record));
+  }
+  DALVERO_TRY(server_key_record, Lib::EncryptData(*body_key, k.serverKey));
+  DALVERO_TRY_STATUS(w.PutBytes(*server_key_record));
+  DALVERO_TRY(view_record, Lib::EncryptData(*body_key, view_data));
+  DALVERO_TRY_STATUS(w.PutBytes(*view_record));
+
+  DALVERO_TRY(signed_view, Lib::SignData(*view_record, *app_key_e));
+  DALVERO_TRY(view_signature_record, Lib::EncryptData(*l, signed_view->signature));
+  DALVERO_TRY_STATUS(w.PutBytes(*view_signature_record));
+  DALVERO_TRY_STATUS(w.PutDigest(signed_view->digest));
+
+  DALVERO_TRY(compressed, Lib::XzCompress(db_image, compression));
+  const std::string a = keys::InnerDbKey(*body_key, *l);
+  DALVERO_TRY(inner, Lib::EncryptData(a, *compressed));
+  DALVERO_TRY(outer_key, keys::OuterDbKey(*u, *b, *body_key, a, e));
+  DALVERO_TRY(db_record, Lib::EncryptData(*outer_key, *inner));
+
+  DALVERO_TRY(signed_db, Lib::SignData(*db_record, *display_key));
+  DALVERO_TRY(db_signature_record, Lib::EncryptData(*l, signed_db->signature));
+  DALVERO_TRY_STATUS(w.PutBytes(*db_signature_record));
+  DALVERO_TRY_STATUS(w.PutDigest(signed_db->digest));
+  return w.PutBytes(*db_record);
+}
+
+Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view password,
+                                               const ViewCodeLimits& limits) {
+  DALVERO_TRY(info_record, r.Bytes());  // only for showing before the password is asked
+
+  DALVERO_TRY(d_record, r.Bytes());
+  DALVERO_TRY(app_key_0, AppRsaKey(0));
+  DALVERO_TRY(d_text, Lib::DecryptRSAData(*app_key_0, *d_record));
+  DALVERO_TRY(d, ParseDecimal(*d_text));
+  // Writers draw d in this range; anything else is not one of our files.
+  if (*d < keys::kMinPasswordIterations || *d > keys::kMaxPasswordIterations)
+    return Lib::Fail("view code: iteration count out of range");
+  DALVERO_TRY(b, keys::PasswordDigest(password, *d));
+
+  DALVERO_TRY(e_record, r.Bytes());
+  DALVERO_TRY(e_text, Lib::DecryptData(*b, *e_record));
+  DALVERO_TRY(e, ParseDecimal(*e_text));
+  DALVERO_TRY(app_key_e, AppRsaKey(*e));
+
+  DALVERO_TRY(document_key_record, r.Bytes());
+  DALVERO_TRY(document_key, Lib::DecryptRSAData(*app_key_e, *document_key_record));
+  DALVERO_TRY(l, keys::HeaderKey(*document_key, *b));
+
+  DALVERO_TRY(display_key_record, r.Bytes());
+  DALVERO_TRY(display_pem, Lib::DecryptData(*l, *display_key_record));
+  DALVERO_TRY(display_key, ParseCarriedPrivateKey(*display_pem));
+
+  DecryptViewCodeResult result;
+  DALVERO_TRY(view_info_record, r.Bytes());
+  DALVERO_TRY(view_info, Lib::DecryptData(*l, *view_info_record));
+  result.ViewInfo = std::move(*view_info);
+
+  DALVERO_TRY(u_record, r.Bytes());
+  DALVERO_TRY(u, Lib::DecryptRSAData(*display_key, *u_record));
+  DALVERO_TRY(body_key, keys::BodyKey(*u, *b));
+
+  const IdentityTexts& id = Identity();
+  DALVERO_TRY(kind_record, r.Bytes());
+  DALVERO_TRY_STATUS(ExpectIdentity(*l, *kind_record, kKindTag, "未知文件类型"));
+  DALVERO_TRY(name_record, r.Bytes());
+  DALVERO_TRY_STATUS(ExpectIdentity(*l, *name_record, id.programName, "未知程序文件"));
+  DALVERO_TRY(version_record, r.Bytes());
+  DALVERO_TRY(version, Lib::DecryptData(*l, *version_record));
+  DALVERO_TRY_STATUS(CheckFormatVersion(*version));
+  // Only versions with a program key exist; an older number is a damaged file.
+  if (Lib::ProgramKey(*version).empty()) return Lib::Fail("view code: unsupported format version");
+  DALVERO_TRY(maker_record, r.Bytes());
+  DALVERO_TRY_STATUS(ExpectIdentity(*l, *maker_record, id.makerMark, "未知程序所有邮箱"));
+  DALVERO_TRY(owner_record, r.Bytes());
+  DALVERO_TRY_STATUS(ExpectIdentity(*l, *owner_record, id.owner, "未知程序所有邮箱"));
+  DALVERO_TRY(site_record, r.Bytes());
+  DALVERO_TRY_STATUS(ExpectIdentity(*l, *site_record, id.site, "未知程序官网地址"));
+  DALVERO_TRY(report_record, r.Bytes());
+  DALVERO_TRY_STATUS(ExpectIdentity(*l, *report_record, id.report, "未知问题报告地址"));
+
+  DALVERO_TRY(server_key_record, r.Bytes());
+  DALVERO_TRY(server_key, Lib::DecryptData(*body_key, *server_key_record));
+  result.ServerKey = std::move(*server_key);
+
+  DALVERO_TRY(view_record, r.Bytes());
+  DALVERO_TRY(view_signature_record, r.Bytes());
+  DALVERO_TRY(view_signature, Lib::DecryptData(*l, *view_signature_record));
+  DALVERO_TRY(view_digest, r.Digest());
+  DALVERO_TRY_STATUS(Lib::CheckSignature(*view_record, *view_signature, *view_digest, *app_key_e));
+  DALVERO_TRY(view_data, Lib::DecryptData(*body_key, *view_record));
+  result.ViewData = std::move(*view_data);
+
+  DALVERO_TRY(db_signature_record, r.Bytes());
+  DALVERO_TRY(db_signature, Lib::DecryptData(*l, *db_signature_record));
+  DALVERO_TRY(db_digest, r.Digest());
+  DALVERO_TRY(db_record, r.Bytes());
+  DALVERO_TRY_STATUS(Lib::CheckSignature(*db_record, *db_signature, *db_digest, *display_key));
+
+  const std::string a = keys::InnerDbKey(*body_key, *l);
+  DALVERO_TRY(outer_key, keys::OuterDbKey(*u, *b, *body_key, a, static_cast<int>(*e)));
+  DALVERO_TRY(inner, Lib::DecryptData(*outer_key, *db_record));
+  DALVERO_TRY(compressed, Lib::DecryptData(a, *inner));
+  DALVERO_TRY(db_image, Lib::XzDecompress(*compressed, limits.maxDbImage));
+  result.DbData = std::move(*db_image);
+  return result;
+}
+
+}  // namespace
+
+Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target,
+                              std::string_view db_image, std::string_view view_data, std::string_view view_info,
+                              std::string_view password, const Lib::XzSettings& compression) {
+  return WithoutThrowing([&]() -> Lib::Status {
+    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
+    RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
+    DALVERO_TRY_STATUS(WriteRecords(keys, writer, db_image, view_data, view_info, password, compression));
+    return file->Commit();
+  });
+}
+
+DecryptViewCodeResult ImportViewCode(const std::filesystem::path& file, std::string_view password,
+                                     const ViewCodeLimits& limits) {
+  DecryptViewCodeResult failed;
+  auto reader = RecordReader::Open(file);
+  if (!reader) {
+    failed.Err = reader.error().text;
+    return failed;
+  }
+  auto result = WithoutThrowing([&] { return ReadRecords(*reader, password, limits); });
+  if (!result) {
+    failed.Err = result.error().text;
+    return failed;
+  }
+  return std::move(*result);
+}
+
+Lib::Result<std::string> ReadViewCodeInfo(const std::filesystem::path& file) {
+  DALVERO_TRY(reader, RecordReader::Open(file));
+  DALVERO_TRY(info_record, reader->Bytes());
+  return Lib::DecryptData(Lib::ProgramKey(), *info_record);
+}
+
+}  // namespace Core
