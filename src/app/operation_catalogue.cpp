@@ -19,6 +19,23 @@ OperationCatalogue::OperationCatalogue() {
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
+  // project, file and media operations
+  Add("AppUIWriteFile", &App::AppUIWriteFile);
+  Add("FetchImgToBase64", &App::FetchImgToBase64);
+  Add("FetchImgToBase64Local", &App::FetchImgToBase64Local);
+  Add("NewImg", &App::NewImg);
+  Add("OpenFile", &App::OpenFile);
+  Add("OpenFileDialog", &App::OpenFileDialog);
+  Add("ReqestExportViewCode", &App::ReqestExportViewCode);
+  Add("ReqestImportViewCode", &App::ReqestImportViewCode);
+  Add("ReqestNewProject", &App::ReqestNewProject);
+  Add("ReqestOpenProjectData", &App::ReqestOpenProjectData);
+  Add("ReqestSaveViewCode", &App::ReqestSaveViewCode);
+  Add("RequestSavePath", &App::RequestSavePath);
+  Add("RequestSaveProject", &App::RequestSaveProject);
+  Add("RequestViewCodeInfo", &App::RequestViewCodeInfo);
+  Add("SelectFileDialog", &App::SelectFileDialog);
+  Add("WriteToCache", &App::WriteToCache);
 }
 
 Lib::Result<nlohmann::json> OperationCatalogue::Call(App& app, const std::string& name,
