@@ -6,6 +6,7 @@
 //   scripts/bench_protected_files.sh [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,11 +50,14 @@ fs::path MakeImage() {
   sqlite3_open(path.c_str(), &db);
   Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;");
   Exec(db, "CREATE TABLE MEDIA (ViewId TEXT, CompoId TEXT, Data BLOB);");
-  Exec(db, "CREATE TABLE SHEET (Region TEXT, City TEXT, Product TEXT, Day TEXT, Units INTEGER, Revenue REAL, Note TEXT);");
+  Exec(db,
+       "CREATE TABLE SHEET (Region TEXT, City TEXT, Product TEXT, Day TEXT, Units INTEGER, Revenue REAL, Note TEXT);");
   std::mt19937_64 rng(42);
   const char* regions[] = {"华东", "华北", "华南", "西部", "North", "South", "East", "West"};
-  const char* cities[] = {"上海", "北京", "广州", "深圳", "成都", "杭州", "Berlin", "Lyon", "Osaka", "Austin", "Leeds", "Porto"};
-  const char* words[] = {"order", "shipped", "returned", "pending", "promo", "bulk", "online", "store", "late", "express"};
+  const char* cities[] = {"上海",   "北京", "广州",  "深圳",   "成都",  "杭州",
+                          "Berlin", "Lyon", "Osaka", "Austin", "Leeds", "Porto"};
+  const char* words[] = {"order", "shipped", "returned", "pending", "promo",
+                         "bulk",  "online",  "store",    "late",    "express"};
   sqlite3_stmt* row = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO SHEET VALUES (?,?,?,?,?,?,?)", -1, &row, nullptr);
   for (int i = 0; i < 580000; ++i) {
@@ -109,9 +113,20 @@ const Core::KEY& Keys() {
   return *key;
 }
 
+double ChildCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs a command; its CPU time is reported as "cpu_s", comparable with the
+// CPU column of the in-process cases.
 void Run(benchmark::State& state, const std::string& command) {
+  const double before = ChildCpuSeconds();
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+  state.counters["cpu_s"] = ChildCpuSeconds() - before;
 }
 
 void ReportSize(benchmark::State& state, const fs::path& file) {
@@ -202,9 +217,7 @@ void BM_XzSettings(benchmark::State& state, Lib::XzSettings settings) {
   state.counters["bytes"] = static_cast<double>(size);
 }
 
-void Configure(benchmark::internal::Benchmark* b) {
-  b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
+void Configure(benchmark::internal::Benchmark* b) { b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime(); }
 
 }  // namespace
 
@@ -216,12 +229,13 @@ BENCHMARK(BM_Project_Save)->Apply(Configure);
 BENCHMARK(BM_Project_Open)->Apply(Configure);
 BENCHMARK(BM_ViewCode_Export)->Apply(Configure);
 BENCHMARK(BM_ViewCode_Import)->Apply(Configure);
-BENCHMARK_CAPTURE(BM_XzSettings, fast_hc3_nice32, {LZMA_MODE_FAST, LZMA_MF_HC3, 32, 0})->Apply(Configure);
-BENCHMARK_CAPTURE(BM_XzSettings, fast_hc4_nice32, {LZMA_MODE_FAST, LZMA_MF_HC4, 32, 0})->Apply(Configure);
-BENCHMARK_CAPTURE(BM_XzSettings, fast_hc4_nice64, {LZMA_MODE_FAST, LZMA_MF_HC4, 64, 0})->Apply(Configure);
-BENCHMARK_CAPTURE(BM_XzSettings, fast_hc4_nice128, {LZMA_MODE_FAST, LZMA_MF_HC4, 128, 0})->Apply(Configure);
-BENCHMARK_CAPTURE(BM_XzSettings, fast_bt4_nice32, {LZMA_MODE_FAST, LZMA_MF_BT4, 32, 0})->Apply(Configure);
-BENCHMARK_CAPTURE(BM_XzSettings, normal_bt4_nice32, {LZMA_MODE_NORMAL, LZMA_MF_BT4, 32, 0})->Apply(Configure);
+// Candidates for Lib::XzSettings; deeper searches (auto depth, bt4, normal
+// mode) cost 2-5 times as much for 2-6 % smaller output.
+BENCHMARK_CAPTURE(BM_XzSettings, fast_hc3_nice16_depth2, {LZMA_MODE_FAST, LZMA_MF_HC3, 16, 2})->Apply(Configure);
+BENCHMARK_CAPTURE(BM_XzSettings, fast_hc4_nice8_depth2, {LZMA_MODE_FAST, LZMA_MF_HC4, 8, 2})->Apply(Configure);
+BENCHMARK_CAPTURE(BM_XzSettings, fast_hc4_nice16_depth2, {LZMA_MODE_FAST, LZMA_MF_HC4, 16, 2})->Apply(Configure);
+BENCHMARK_CAPTURE(BM_XzSettings, fast_hc4_nice16_depth4, {LZMA_MODE_FAST, LZMA_MF_HC4, 16, 4})->Apply(Configure);
+BENCHMARK_CAPTURE(BM_XzSettings, fast_hc4_nice32_depth4, {LZMA_MODE_FAST, LZMA_MF_HC4, 32, 4})->Apply(Configure);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,12 +1,15 @@
 // Cipher operations, the build-time key tables and the application key set.
+#include "lib/cipher.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "build_settings.h"
 #include "core/key.h"
 #include "lib/app_keys.h"
-#include "lib/cipher.h"
 #include "lib/random_text.h"
 #include "lib/rsa.h"
 #include "protected_file_support.h"
@@ -15,7 +18,8 @@ namespace {
 
 std::string Hex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -181,6 +185,28 @@ TEST(KeySetTest, InitFillsWholeSetAndReplacesIt) {
   EXPECT_EQ(before->serverKey, BuildSettings::kDefaultServerKey);
   EXPECT_NE(key.GetDocumentKey(), document_key);
   EXPECT_EQ(key.GetServerKey(), "");
+}
+
+TEST(KeySetTest, ReadersNeverSeeAMixOfTwoSets) {
+  Core::KEY key;
+  ASSERT_TRUE(key.initAppKeys());
+  std::atomic<bool> done = false;
+  int mixed = 0, seen = 0;
+  std::thread reader([&] {
+    while (!done) {
+      const auto set = key.Snapshot();
+      const bool pair_matches =
+          Lib::PublicKeyToPEM(Lib::PEM2PrivateKey(set->localPrivateKey).value()).value() == set->localPublicKey &&
+          Lib::PublicKeyToPEM(Lib::PEM2PrivateKey(set->displayPrivateKey).value()).value() == set->displayPublicKey;
+      mixed += pair_matches && set->documentKey.size() == 16 ? 0 : 1;
+      ++seen;
+    }
+  });
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(key.initAppKeys());
+  done = true;
+  reader.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace

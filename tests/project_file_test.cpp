@@ -1,10 +1,11 @@
 // Project files: round trips, the key set renewal on opening, and reading
 // altered, cut and foreign files.
+#include "core/project_file.h"
+
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
 #include "core/key.h"
-#include "core/project_file.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "protected_file_support.h"
@@ -55,8 +56,8 @@ TEST_F(ProjectFileTest, RoundTripsViewAndImage) {
 TEST_F(ProjectFileTest, RecordLayout) {
   const std::string file = Write("db", "view");
   const auto spans = SplitMessages(file);
-  const std::size_t payload_sizes[][2] = {{1, 20}, {2, 23}, {3, 21}, {4, 21}, {5, 36}, {6, 40},
-                                           {7, 40}, {10, 256}, {11, 256}, {12, 16}, {15, 272}, {17, 18}};
+  const std::size_t payload_sizes[][2] = {{1, 20}, {2, 23},   {3, 21},   {4, 21},  {5, 36},   {6, 40},
+                                          {7, 40}, {10, 256}, {11, 256}, {12, 16}, {15, 272}, {17, 18}};
   for (auto [record, size] : payload_sizes) EXPECT_EQ(Payload(file, Msg(record)).size(), size) << record;
   const std::string index = testsupport::Message(file, spans[Msg(8)]);
   EXPECT_TRUE(index == std::string("\x03\x04\x00\x00", 4) || index == std::string("\x03\x04\x00\x02", 4));
@@ -97,11 +98,14 @@ TEST_F(ProjectFileTest, ChangedUncheckedRecordsNeverCrashTheReader) {
   for (int record : {12, 13, 14}) {
     // Framing, IV and the first and last enciphered bytes of each record.
     const auto& s = spans[Msg(record)];
-    for (std::size_t i = s.offset; i < s.offset + s.size; i += (i < s.offset + 40 || i + 20 >= s.offset + s.size) ? 1 : 37) {
+    for (std::size_t i = s.offset; i < s.offset + s.size;
+         i += (i < s.offset + 40 || i + 20 >= s.offset + s.size) ? 1 : 37) {
       std::string altered = file;
       altered[i] ^= 0x80;
       auto read = Read(altered);
-      if (read) EXPECT_EQ(read->dbData, "tiny db");
+      if (read) {
+        EXPECT_EQ(read->dbData, "tiny db");
+      }
     }
   }
 }
@@ -140,8 +144,9 @@ TEST_F(ProjectFileTest, EmptyAndCutFilesFail) {
   const auto spans = SplitMessages(file);
   for (const auto& s : spans) {
     EXPECT_EQ(Read(file.substr(0, s.offset + s.size / 2)).error().text, "record stream: unexpected EOF");
-    if (s.offset + s.size < file.size())
+    if (s.offset + s.size < file.size()) {
       EXPECT_EQ(Read(file.substr(0, s.offset + s.size)).error().text, "record stream: unexpected EOF");
+    }
   }
   EXPECT_FALSE(Core::ReadProjectFile(Path("missing.QOVE")));
 }

@@ -1,12 +1,12 @@
 // Record stream: exact bytes written, and a reader that refuses anything
 // else without reading past what a record declares.
+#include "core/record_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "core/record_stream.h"
 
 namespace {
 
@@ -55,9 +55,8 @@ TEST(RecordStreamTest, IntegerEncodings) {
   const struct {
     std::int64_t value;
     std::string bytes;
-  } signed_cases[] = {{0, Bytes({0x00})},       {1, Bytes({0x02})},       {2, Bytes({0x04})},
-                      {5, Bytes({0x0A})},       {65, Bytes({0xFF, 0x82})}, {-65, Bytes({0xFF, 0x81})},
-                      {-1, Bytes({0x01})}};
+  } signed_cases[] = {{0, Bytes({0x00})},        {1, Bytes({0x02})},         {2, Bytes({0x04})}, {5, Bytes({0x0A})},
+                      {65, Bytes({0xFF, 0x82})}, {-65, Bytes({0xFF, 0x81})}, {-1, Bytes({0x01})}};
   for (const auto& c : signed_cases) {
     std::string out;
     Core::AppendSigned(out, c.value);
@@ -166,8 +165,8 @@ TEST(RecordStreamTest, DeclaredLengthsAreNeverTrusted) {
 TEST(RecordStreamTest, TypeDefinitionIsParsedByItsRules) {
   const std::string digest_body = DigestMessage(std::string(32, 'a'));
   const std::string named_definition =  // same type with a name "D" in its common part
-      Bytes({0x11, 0xFF, 0x81, 0x01, 0x01, 0x01, 0x01, 'D', 0x01, 0xFF, 0x82, 0x00, 0x01, 0x06, 0x01, 0x40, 0x00,
-             0x00});
+      Bytes(
+          {0x11, 0xFF, 0x81, 0x01, 0x01, 0x01, 0x01, 'D', 0x01, 0xFF, 0x82, 0x00, 0x01, 0x06, 0x01, 0x40, 0x00, 0x00});
   EXPECT_TRUE(Core::RecordReader::FromBytes(named_definition + digest_body).Digest());
   EXPECT_TRUE(Core::RecordReader::FromBytes(kTypeDefinition + digest_body).Digest());
 

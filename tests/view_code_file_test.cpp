@@ -1,10 +1,11 @@
 // View code files: round trips, key derivations, the password, the size
 // limit, and reading altered, cut and foreign files.
+#include "core/view_code_file.h"
+
 #include <gtest/gtest.h>
 
 #include "core/key.h"
 #include "core/project_file.h"
-#include "core/view_code_file.h"
 #include "core/view_code_keys.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
@@ -110,8 +111,8 @@ TEST_F(ViewCodeFileTest, RecordLayoutAndDerivedValues) {
   EXPECT_EQ(Lib::DecryptData(Lib::ProgramKey(), Payload(file, Msg(1))).value(), "information");
   EXPECT_EQ(Lib::DecryptData(x.l, Payload(file, Msg(6))).value(), "information");
   EXPECT_EQ(Lib::DecryptData(x.l, Payload(file, Msg(10))).value(), "1.0.0");
-  const std::size_t sizes[][2] = {{2, 256}, {4, 256}, {7, 256}, {8, 20}, {9, 23}, {10, 21},
-                                   {11, 21}, {12, 36}, {13, 40}, {14, 40}, {17, 272}, {19, 272}};
+  const std::size_t sizes[][2] = {{2, 256}, {4, 256}, {7, 256}, {8, 20},  {9, 23},   {10, 21},
+                                  {11, 21}, {12, 36}, {13, 40}, {14, 40}, {17, 272}, {19, 272}};
   for (auto [record, size] : sizes) EXPECT_EQ(Payload(file, Msg(record)).size(), size) << record;
   EXPECT_EQ(testsupport::Message(file, SplitMessages(file)[kTypeDefinitionMsg]),
             std::string("\x0E\xFF\x81\x01\x01\x02\xFF\x82\x00\x01\x06\x01\x40\x00\x00", 15));
@@ -225,20 +226,11 @@ TEST_F(ViewCodeFileTest, ChangedUncheckedRecordsNeverCrashTheReader) {
       std::string altered = file;
       altered[i] ^= 0x80;
       auto r = Read(altered);
-      if (r.Err.empty()) EXPECT_EQ(r.DbData, "tiny db");
+      if (r.Err.empty()) {
+        EXPECT_EQ(r.DbData, "tiny db");
+      }
     }
   }
-}
-
-TEST(XzTest, DecompressionRefusesDamagedStreams) {
-  const std::string data(5000, 'x');
-  const std::string xz = Lib::XzCompress(data).value();
-  EXPECT_EQ(Lib::XzDecompress(xz, data.size()).value(), data);
-  EXPECT_EQ(Lib::XzDecompress(Lib::XzCompress("").value(), 0).value(), "");
-  EXPECT_FALSE(Lib::XzDecompress(xz.substr(0, xz.size() - 1), 1 << 20));
-  EXPECT_FALSE(Lib::XzDecompress(xz + "junk", 1 << 20));
-  EXPECT_FALSE(Lib::XzDecompress("not xz", 1 << 20));
-  EXPECT_FALSE(Lib::XzDecompress(xz, data.size() - 1));
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ struct Version {
 bool AllDigits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
 
 bool IdentifierChars(std::string_view s) {
-  return !s.empty() &&
-         s.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-~") == std::string_view::npos;
+  return !s.empty() && s.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-~") ==
+                           std::string_view::npos;
 }
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
@@ -99,8 +99,8 @@ std::string Printable(std::string_view bytes) {
 }  // namespace
 
 const IdentityTexts& Identity() {
-  static const IdentityTexts texts{BuildSettings::kIdProgramName, BuildSettings::kIdMakerMark,
-                                   BuildSettings::kIdOwner, BuildSettings::kIdSite, BuildSettings::kIdReport};
+  static const IdentityTexts texts{BuildSettings::kIdProgramName, BuildSettings::kIdMakerMark, BuildSettings::kIdOwner,
+                                   BuildSettings::kIdSite, BuildSettings::kIdReport};
   return texts;
 }
 

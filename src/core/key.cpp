@@ -107,8 +107,8 @@ DecryptProjectResult KEY::DecryptProjectData(const std::filesystem::path& file) 
     result.Err = fresh.error().text;
     return result;
   }
-  fresh->serverKey = contents->serverKey.empty() ? std::string(BuildSettings::kDefaultServerKey)
-                                                 : std::move(contents->serverKey);
+  fresh->serverKey =
+      contents->serverKey.empty() ? std::string(BuildSettings::kDefaultServerKey) : std::move(contents->serverKey);
   replace(std::make_shared<const KeyMaterial>(std::move(*fresh)));
   return result;
 }

@@ -71,8 +71,7 @@ class KEY {
   DecryptProjectResult DecryptProjectData(const std::filesystem::path& file);
   // Writes a view code file with the current set; the set is not changed.
   Lib::Status ExportViewCode(const std::filesystem::path& target, const std::filesystem::path& db_image,
-                             std::string_view view_data, std::string_view view_info,
-                             std::string_view password) const;
+                             std::string_view view_data, std::string_view view_info, std::string_view password) const;
 
  private:
   void replace(std::shared_ptr<const KeyMaterial> next);

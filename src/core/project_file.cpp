@@ -1,8 +1,8 @@
 #include "core/project_file.h"
 
 #include "core/format_checks.h"
-#include "core/try.h"
 #include "core/record_stream.h"
+#include "core/try.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "lib/file_io.h"
@@ -14,8 +14,7 @@ namespace {
 
 constexpr std::string_view kKindTag = "QOVE";
 
-Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view db_image,
-                         std::string_view view_data) {
+Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view db_image, std::string_view view_data) {
   DALVERO_TRY(local_key_record, Lib::EncryptData(k.programDesKey, k.localPrivateKey));
   DALVERO_TRY(salt, Lib::GenerateRandomByte(16));
   auto generator = TimeSeededGenerator();
@@ -25,8 +24,9 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view
 
   const IdentityTexts& id = Identity();
   const std::pair<std::string_view, std::string_view> identity_records[] = {
-      {*file_key, kKindTag}, {*file_key, id.programName}, {Lib::ProgramKey(), Lib::kFormatVersion},
-      {*file_key, id.makerMark}, {*file_key, id.owner}, {*file_key, id.site}, {*file_key, id.report}};
+      {*file_key, kKindTag},     {*file_key, id.programName}, {Lib::ProgramKey(), Lib::kFormatVersion},
+      {*file_key, id.makerMark}, {*file_key, id.owner},       {*file_key, id.site},
+      {*file_key, id.report}};
   for (auto [key, text] : identity_records) {
     DALVERO_TRY(record, Lib::EncryptData(key, text));
     DALVERO_TRY_STATUS(w.PutBytes(*record));
@@ -99,15 +99,15 @@ Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
   DALVERO_TRY(digest, r->Digest());
   DALVERO_TRY(db_record, r->Bytes());
   DALVERO_TRY_STATUS(Lib::CheckSignature(*db_record, *signature, *digest, *writer_key));
-  DALVERO_TRY(db_image, Lib::DecryptData(*file_key, *db_record));
+  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(*file_key, *db_record));
 
-  return ProjectContents{std::move(*view_data), std::move(*db_image), std::move(*server_key)};
+  return ProjectContents{std::move(*view_data), std::move(*db_record), std::move(*server_key)};
 }
 
 }  // namespace
 
-Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target,
-                             std::string_view db_image, std::string_view view_data) {
+Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
+                             std::string_view view_data) {
   return WithoutThrowing([&]() -> Lib::Status {
     DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
     RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });

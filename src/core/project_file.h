@@ -21,8 +21,8 @@ struct ProjectContents {
 
 // Writes the file with `keys`. The target is replaced only when the whole
 // file has been written; on any failure it keeps its old content.
-Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target,
-                             std::string_view db_image, std::string_view view_data);
+Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
+                             std::string_view view_data);
 
 // Reads and checks a project file; gives nothing but the error on failure.
 Lib::Result<ProjectContents> ReadProjectFile(const std::filesystem::path& file);

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "lib/fill_string.h"
+
 namespace Core {
 
 namespace {
@@ -102,7 +104,8 @@ Lib::Status ParseStruct(Cursor& c, int last_field, OnField field) {
     auto delta = c.Unsigned();
     if (!delta) return std::unexpected(delta.error());
     if (*delta == kEnd) return {};
-    if (*delta > static_cast<std::uint64_t>(last_field - number)) return Expect(false, "unknown field in type definition");
+    if (*delta > static_cast<std::uint64_t>(last_field - number))
+      return Expect(false, "unknown field in type definition");
     number += static_cast<std::int64_t>(*delta);
     if (auto s = field(static_cast<int>(number)); !s) return s;
   }
@@ -154,7 +157,8 @@ Lib::Result<std::int64_t> ParseTypeDefinition(Cursor& c, std::int64_t message_ty
 Lib::Status ExpectValueHead(Cursor& c, std::int64_t type, const char* what) {
   auto t = c.Signed();
   if (!t) return std::unexpected(t.error());
-  if (*t != type) return Lib::Fail(std::string("record stream: expected ") + what + ", found type " + std::to_string(*t));
+  if (*t != type)
+    return Lib::Fail(std::string("record stream: expected ") + what + ", found type " + std::to_string(*t));
   auto marker = c.Unsigned();
   if (!marker) return std::unexpected(marker.error());
   return Expect(*marker == kSingleton, "bad value marker");
@@ -226,7 +230,8 @@ RecordReader::RecordReader(std::unique_ptr<std::istream> in, std::uint64_t size)
 
 Lib::Result<RecordReader> RecordReader::Open(const std::filesystem::path& path) {
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!*in) return Lib::Fail("open " + path.string() + ": " + std::error_code(errno, std::generic_category()).message());
+  if (!*in)
+    return Lib::Fail("open " + path.string() + ": " + std::error_code(errno, std::generic_category()).message());
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) return Lib::Fail("open " + path.string() + ": " + ec.message());
@@ -257,8 +262,12 @@ Lib::Result<std::string> RecordReader::nextMessage() {
   if (!length) return std::unexpected(length.error());
   if (*length == 0) return Lib::Fail("record stream: empty message");
   if (*length > left_) return std::unexpected(Truncated().error());
-  std::string message(*length, '\0');
-  if (!in_->read(message.data(), static_cast<std::streamsize>(message.size()))) return std::unexpected(Truncated().error());
+  bool read = false;
+  std::string message = Lib::FillString(*length, [&](char* p, std::size_t n) {
+    read = static_cast<bool>(in_->read(p, static_cast<std::streamsize>(n)));
+    return n;
+  });
+  if (!read) return std::unexpected(Truncated().error());
   left_ -= *length;
   return message;
 }

@@ -30,8 +30,9 @@ Lib::Result<long> ParseDecimal(std::string_view text) {
 Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view db_image, std::string_view view_data,
                          std::string_view view_info, std::string_view password, const Lib::XzSettings& compression) {
   auto generator = TimeSeededGenerator();
-  const long d = keys::kMinPasswordIterations +
-                 DrawBelow(generator, static_cast<int>(keys::kMaxPasswordIterations - keys::kMinPasswordIterations + 1));
+  const long d =
+      keys::kMinPasswordIterations +
+      DrawBelow(generator, static_cast<int>(keys::kMaxPasswordIterations - keys::kMinPasswordIterations + 1));
   DALVERO_TRY(b, keys::PasswordDigest(password, d));
 
   DALVERO_TRY(info_record, Lib::EncryptData(Lib::ProgramKey(), view_info));
@@ -60,8 +61,8 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view
   DALVERO_TRY(body_key, keys::BodyKey(*u, *b));
 
   const IdentityTexts& id = Identity();
-  for (std::string_view text : {kKindTag, id.programName, Lib::kFormatVersion, id.makerMark, id.owner, id.site,
-                                id.report}) {
+  for (std::string_view text :
+       {kKindTag, id.programName, Lib::kFormatVersion, id.makerMark, id.owner, id.site, id.report}) {
     DALVERO_TRY(record, Lib::EncryptData(*l, text));
     DALVERO_TRY_STATUS(w.PutBytes(*record));
   }
@@ -162,18 +163,18 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
 
   const std::string a = keys::InnerDbKey(*body_key, *l);
   DALVERO_TRY(outer_key, keys::OuterDbKey(*u, *b, *body_key, a, static_cast<int>(*e)));
-  DALVERO_TRY(inner, Lib::DecryptData(*outer_key, *db_record));
-  DALVERO_TRY(compressed, Lib::DecryptData(a, *inner));
-  DALVERO_TRY(db_image, Lib::XzDecompress(*compressed, limits.maxDbImage));
+  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(*outer_key, *db_record));
+  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(a, *db_record));
+  DALVERO_TRY(db_image, Lib::XzDecompress(*db_record, limits.maxDbImage));
   result.DbData = std::move(*db_image);
   return result;
 }
 
 }  // namespace
 
-Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target,
-                              std::string_view db_image, std::string_view view_data, std::string_view view_info,
-                              std::string_view password, const Lib::XzSettings& compression) {
+Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
+                              std::string_view view_data, std::string_view view_info, std::string_view password,
+                              const Lib::XzSettings& compression) {
   return WithoutThrowing([&]() -> Lib::Status {
     DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
     RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });

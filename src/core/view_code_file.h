@@ -31,9 +31,9 @@ struct ViewCodeLimits {
 
 // Writes the file with `keys`. The target is replaced only when the whole
 // file has been written; on any failure it keeps its old content.
-Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target,
-                              std::string_view db_image, std::string_view view_data, std::string_view view_info,
-                              std::string_view password, const Lib::XzSettings& compression = {});
+Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
+                              std::string_view view_data, std::string_view view_info, std::string_view password,
+                              const Lib::XzSettings& compression = {});
 
 DecryptViewCodeResult ImportViewCode(const std::filesystem::path& file, std::string_view password,
                                      const ViewCodeLimits& limits = {});

@@ -8,6 +8,7 @@
 #include <climits>
 #include <memory>
 
+#include "lib/fill_string.h"
 #include "lib/openssl_error.h"
 #include "lib/random_text.h"
 
@@ -17,10 +18,14 @@ namespace {
 
 const EVP_CIPHER* CfbCipherFor(std::size_t key_size) {
   switch (key_size) {
-    case 16: return EVP_aes_128_cfb128();
-    case 24: return EVP_aes_192_cfb128();
-    case 32: return EVP_aes_256_cfb128();
-    default: return nullptr;
+    case 16:
+      return EVP_aes_128_cfb128();
+    case 24:
+      return EVP_aes_192_cfb128();
+    case 32:
+      return EVP_aes_256_cfb128();
+    default:
+      return nullptr;
   }
 }
 
@@ -31,9 +36,8 @@ Status CfbCrypt(std::string_view key, std::string_view iv, const char* in, char*
   const EVP_CIPHER* cipher = CfbCipherFor(key.size());
   if (cipher == nullptr) return Fail(KeySizeError(key.size()));
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-  if (!ctx ||
-      EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()),
-                         reinterpret_cast<const unsigned char*>(iv.data()), encrypt ? 1 : 0, nullptr) != 1)
+  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()),
+                                 reinterpret_cast<const unsigned char*>(iv.data()), encrypt ? 1 : 0, nullptr) != 1)
     return Fail(OpenSslError("aes"));
   // EVP takes int lengths; large images go through in slices.
   constexpr std::size_t kSlice = std::size_t{1} << 30;
@@ -54,23 +58,35 @@ Result<std::string> EncryptData(std::string_view key, std::string_view plain) {
   if (CfbCipherFor(key.size()) == nullptr) return Fail(KeySizeError(key.size()));
   auto iv = GenerateRandomByte(kIvSize);
   if (!iv) return std::unexpected(iv.error());
-  std::string out = std::move(*iv);
-  out.resize(kIvSize + plain.size());
-  if (auto s = CfbCrypt(key, std::string_view(out).substr(0, kIvSize), plain.data(), out.data() + kIvSize,
-                        plain.size(), true);
-      !s)
-    return std::unexpected(s.error());
+  // Images are large: fill the output directly, without zeroing it first.
+  Status status;
+  std::string out = FillString(kIvSize + plain.size(), [&](char* p, std::size_t n) {
+    std::copy(iv->begin(), iv->end(), p);
+    status = CfbCrypt(key, *iv, plain.data(), p + kIvSize, plain.size(), true);
+    return status ? n : 0;
+  });
+  if (!status) return std::unexpected(status.error());
   return out;
 }
 
 Result<std::string> DecryptData(std::string_view key, std::string_view enciphered) {
   if (enciphered.size() < kIvSize) return Fail("密文长度不足");
-  std::string out(enciphered.size() - kIvSize, '\0');
-  if (auto s = CfbCrypt(key, enciphered.substr(0, kIvSize), enciphered.data() + kIvSize, out.data(), out.size(),
-                        false);
-      !s)
-    return std::unexpected(s.error());
+  Status status;
+  std::string out = FillString(enciphered.size() - kIvSize, [&](char* p, std::size_t n) {
+    status = CfbCrypt(key, enciphered.substr(0, kIvSize), enciphered.data() + kIvSize, p, n, false);
+    return status ? n : 0;
+  });
+  if (!status) return std::unexpected(status.error());
   return out;
+}
+
+Status DecryptDataInPlace(std::string_view key, std::string& enciphered) {
+  if (enciphered.size() < kIvSize) return Fail("密文长度不足");
+  const std::string iv = enciphered.substr(0, kIvSize);
+  char* body = enciphered.data() + kIvSize;
+  if (auto s = CfbCrypt(key, iv, body, body, enciphered.size() - kIvSize, false); !s) return s;
+  enciphered.erase(0, kIvSize);
+  return {};
 }
 
 Result<std::string> CryptPasswd(std::string_view salt, std::string_view password, long iterations) {
@@ -86,7 +102,8 @@ Result<std::string> CryptPasswd(std::string_view salt, std::string_view password
 
 std::string Sha256(std::string_view data) {
   std::string out(SHA256_DIGEST_LENGTH, '\0');
-  SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), reinterpret_cast<unsigned char*>(out.data()));
+  SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+         reinterpret_cast<unsigned char*>(out.data()));
   return out;
 }
 
@@ -100,8 +117,9 @@ std::string Base64Encode(std::string_view data) {
 
 Result<std::string> Base64Decode(std::string_view text) {
   // Strict: whole quanta of four characters from the standard alphabet.
-  if (text.size() % 4 != 0 || text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") !=
-                                  std::string_view::npos)
+  if (text.size() % 4 != 0 ||
+      text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") !=
+          std::string_view::npos)
     return Fail("illegal base64 data");
   const std::size_t pad = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
   if (text.substr(0, text.size() - pad).find('=') != std::string_view::npos) return Fail("illegal base64 data");

@@ -23,6 +23,10 @@ Result<std::string> EncryptData(std::string_view key, std::string_view plain);
 // of the right length. Fails with "密文长度不足" below 16 bytes.
 Result<std::string> DecryptData(std::string_view key, std::string_view enciphered);
 
+// DecryptData over the caller's buffer: deciphers in place and drops the IV,
+// so a large record needs no second buffer.
+Status DecryptDataInPlace(std::string_view key, std::string& enciphered);
+
 // PBKDF2-HMAC-SHA-256, 32 bytes. Counts below 10000 (including -1) are
 // raised to 10000.
 Result<std::string> CryptPasswd(std::string_view salt, std::string_view password, long iterations);

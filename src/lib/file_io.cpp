@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 
+#include "lib/fill_string.h"
 #include "lib/random_text.h"
 
 namespace Lib {
@@ -27,13 +28,16 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) return Fail("stat " + path.string() + ": " + ec.message());
   std::string data;
+  bool read = false;
   try {
-    data.resize(size);
+    data = FillString(size, [&](char* p, std::size_t n) {
+      read = in.read(p, static_cast<std::streamsize>(n)) && in.gcount() == static_cast<std::streamsize>(n);
+      return n;
+    });
   } catch (const std::bad_alloc&) {
     return Fail("read " + path.string() + ": out of memory");
   }
-  if (!in.read(data.data(), static_cast<std::streamsize>(size)) || in.gcount() != static_cast<std::streamsize>(size))
-    return Fail(ErrnoText("read", path));
+  if (!read) return Fail(ErrnoText("read", path));
   return data;
 }
 
@@ -41,7 +45,9 @@ ReplacingFile::ReplacingFile(std::filesystem::path target, std::filesystem::path
     : target_(std::move(target)), temp_(std::move(temp)), file_(file) {}
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), file_(other.file_),
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      file_(other.file_),
       committed_(other.committed_) {
   other.file_ = nullptr;
   other.committed_ = true;  // nothing left for the moved-from object to remove

@@ -20,7 +20,9 @@ using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
 
 RsaKey Own(EVP_PKEY* key) { return RsaKey(key, EVP_PKEY_free); }
 
-PkeyCtx ContextFor(const RsaKey& key) { return PkeyCtx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr), EVP_PKEY_CTX_free); }
+PkeyCtx ContextFor(const RsaKey& key) {
+  return PkeyCtx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr), EVP_PKEY_CTX_free);
+}
 
 Result<std::string> Encode(const RsaKey& key, int selection) {
   std::unique_ptr<OSSL_ENCODER_CTX, decltype(&OSSL_ENCODER_CTX_free)> ctx(

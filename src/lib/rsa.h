@@ -4,11 +4,11 @@
 // digests. Stateless, thread-safe; a key may be shared between threads.
 #pragma once
 
+#include <openssl/evp.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <openssl/evp.h>
 
 #include "lib/result.h"
 
