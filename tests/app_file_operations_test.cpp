@@ -96,7 +96,7 @@ TEST_F(FileOperationsTest, SelectFileDialogNamesTheKindsButFiltersByThePattern) 
 
 TEST_F(FileOperationsTest, RequestSavePathAddsTheSuffixOnlyWhereTheNameHasNone) {
   struct Case {
-    std::string path;        // given; empty: the dialog answers `chosen`
+    std::string path;  // given; empty: the dialog answers `chosen`
     std::string chosen;
     std::string pattern;
     std::string expected;

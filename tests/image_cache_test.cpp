@@ -33,8 +33,10 @@ class ImageCacheTest : public media_test::MediaAppTest {
     ::setenv("XDG_CACHE_HOME", (temp_.path() / "cache").c_str(), 1);
   }
   void TearDown() override {
-    if (old_xdg_) ::setenv("XDG_CACHE_HOME", old_xdg_->c_str(), 1);
-    else ::unsetenv("XDG_CACHE_HOME");
+    if (old_xdg_)
+      ::setenv("XDG_CACHE_HOME", old_xdg_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CACHE_HOME");
   }
 
   fs::path Folder() const { return temp_.path() / "cache" / "dalvero" / "images"; }
@@ -112,8 +114,8 @@ TEST_F(ImageCacheTest, FetchImgToBase64LocalReadsOnlyCacheFiles) {
   std::string name = FileOf(address).filename();
   EXPECT_FALSE(Call("FetchImgToBase64Local", {"/" + name}).get<std::string>().empty());
   std::ofstream(temp_.path() / "cache" / "dalvero" / "secret") << "secret";
-  for (const std::string& bad : std::vector<std::string>{"/../secret", "dalvero://app/../secret", "/./" + name, "/", "", name,
-                                 "/" + name + "x"})
+  for (const std::string& bad :
+       std::vector<std::string>{"/../secret", "dalvero://app/../secret", "/./" + name, "/", "", name, "/" + name + "x"})
     EXPECT_EQ(Call("FetchImgToBase64Local", {bad}), "") << bad;
 }
 

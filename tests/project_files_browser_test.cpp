@@ -108,8 +108,8 @@ TEST_F(ProjectFilesBrowserTest, SaveNewAndOpenAProjectWithItsMedia) {
 
 TEST_F(ProjectFilesBrowserTest, ExportInspectAndImportAViewCodeFile) {
   auto& app = server_->Application();
-  store_test::AddSheet(app.memsql()->db, kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"},
-                       {{"north", "12.5"}}, "sales", "Q1");
+  store_test::AddSheet(app.memsql()->db, kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"}, {{"north", "12.5"}},
+                       "sales", "Q1");
   const json designed = Data(false);
   EXPECT_EQ(Call("AppUIWriteFile", {"V", "shot", "[1,2,3]"}), "VQOVshot.png");
 

@@ -50,8 +50,8 @@ char DecodeByte(std::string_view piece) {
   if (digits.starts_with('+')) digits.remove_prefix(1);  // from_chars takes "-" but not "+"
   long long value = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  const bool number = !digits.empty() && !(piece.starts_with('+') && digits.starts_with('-')) &&
-                      error == std::errc() && end == digits.data() + digits.size();
+  const bool number = !digits.empty() && !(piece.starts_with('+') && digits.starts_with('-')) && error == std::errc() &&
+                      end == digits.data() + digits.size();
   if (!number) value = 0;
   return static_cast<char>(static_cast<unsigned char>(((value % 256) + 256) % 256));
 }

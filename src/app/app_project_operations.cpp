@@ -59,15 +59,17 @@ std::string App::ReqestNewProject() {
   return "";
 }
 
-std::string App::ReqestExportViewCode(const std::string& path, const std::string& viewdata,
-                                      const std::string& docinfo, const std::string& password) {
+std::string App::ReqestExportViewCode(const std::string& path, const std::string& viewdata, const std::string& docinfo,
+                                      const std::string& password) {
   if (PathTooShort(path)) return kBadPath;
   if (viewdata.empty() || docinfo.empty()) return kBadSize;
   if (password.empty()) return std::string("Error:") + kNoPassword;
   if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
   return WriteFromBackup(
       *memsql_,
-      [&](const std::filesystem::path& image) { return key_->ExportViewCode(path, image, viewdata, docinfo, password); },
+      [&](const std::filesystem::path& image) {
+        return key_->ExportViewCode(path, image, viewdata, docinfo, password);
+      },
       "导出完成");
 }
 
@@ -89,8 +91,7 @@ ImportViewCodeResult App::ReqestImportViewCode(const std::string& path, const st
   return {std::move(view.ViewData), std::move(view.ViewInfo), restored ? std::string() : restored.error().text};
 }
 
-std::string App::ReqestSaveViewCode(const std::string& path, const std::string& viewdata,
-                                    const std::string& password) {
+std::string App::ReqestSaveViewCode(const std::string& path, const std::string& viewdata, const std::string& password) {
   if (PathTooShort(path)) return kBadPath;
   const std::string docinfo = Fields().displayinfo;
   if (viewdata.empty() || docinfo.empty()) return kBadSize;
@@ -98,7 +99,9 @@ std::string App::ReqestSaveViewCode(const std::string& path, const std::string& 
   if (!displaysql_ || !key_) return std::string("Error:") + kNoStore;
   return WriteFromBackup(
       *displaysql_,
-      [&](const std::filesystem::path& image) { return key_->ExportViewCode(path, image, viewdata, docinfo, password); },
+      [&](const std::filesystem::path& image) {
+        return key_->ExportViewCode(path, image, viewdata, docinfo, password);
+      },
       "导出完成");
 }
 

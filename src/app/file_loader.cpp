@@ -2,6 +2,8 @@
 
 namespace app {
 
-void FileLoader::ServeHTTP(AssetResponse& w, const AssetRequest& r) { serveMedia(w, r); }
+void FileLoader::ServeHTTP(AssetResponse& w, const AssetRequest& r) {
+  serveMedia(w, r);
+}
 
 }  // namespace app

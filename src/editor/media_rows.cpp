@@ -9,8 +9,8 @@ namespace Editor {
 Lib::Status PutMedia(EditorSQL& store, std::string_view view_id, std::string_view com_id, std::string_view name,
                      std::string_view data) {
   std::lock_guard lock(store.Mutex);
-  auto insert = Lib::Statement::Prepare(
-      store.db, "INSERT OR REPLACE INTO MEDIA (ViewID, ComID, Name, Data) VALUES (?, ?, ?, ?)");
+  auto insert =
+      Lib::Statement::Prepare(store.db, "INSERT OR REPLACE INTO MEDIA (ViewID, ComID, Name, Data) VALUES (?, ?, ?, ?)");
   if (!insert) return std::unexpected(insert.error());
   const std::string_view texts[] = {view_id, com_id, name};
   for (int i = 0; i < 3; ++i)
@@ -27,10 +27,13 @@ std::expected<std::optional<MediaRow>, MediaReadError> GetMedia(EditorSQL& store
                                                                 std::string_view com_id) {
   using Step = MediaReadError::Step;
   std::lock_guard lock(store.Mutex);
-  auto select = Lib::Statement::Prepare(store.db, "SELECT Name, Data FROM MEDIA WHERE ViewID = ? AND ComID = ? LIMIT 1");
+  auto select =
+      Lib::Statement::Prepare(store.db, "SELECT Name, Data FROM MEDIA WHERE ViewID = ? AND ComID = ? LIMIT 1");
   if (!select) return std::unexpected(MediaReadError{Step::Select, select.error().text});
-  if (auto bound = select->Bind(1, view_id); !bound) return std::unexpected(MediaReadError{Step::Select, bound.error().text});
-  if (auto bound = select->Bind(2, com_id); !bound) return std::unexpected(MediaReadError{Step::Select, bound.error().text});
+  if (auto bound = select->Bind(1, view_id); !bound)
+    return std::unexpected(MediaReadError{Step::Select, bound.error().text});
+  if (auto bound = select->Bind(2, com_id); !bound)
+    return std::unexpected(MediaReadError{Step::Select, bound.error().text});
   // A failed step is reported as such: finalizing after it only repeats
   // the same error.
   auto row = select->Step();

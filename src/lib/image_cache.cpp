@@ -149,7 +149,8 @@ std::string FetchImgToBase64Local(const ImageCache& cache, std::string_view addr
   if (!address.starts_with("/")) return {};
   std::string_view name = address.substr(1);
   // The address comes from the page: never let it leave the cache folder.
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
     return {};
   auto data = ReadWholeFile(cache.folder / std::string(name));
   if (!data) return {};

@@ -162,7 +162,8 @@ Result<Image> DecodeJPEG(std::string_view data) {
 
 Result<std::string> EncodeJPEG(const Image& image, int quality) {
   if (image.channels != 1 && image.channels != 3) return Fail("jpeg: only grey and RGB images are written");
-  if (image.width <= 0 || image.height <= 0) return Fail("jpeg: invalid image size " + SizeText(image.width, image.height));
+  if (image.width <= 0 || image.height <= 0)
+    return Fail("jpeg: invalid image size " + SizeText(image.width, image.height));
   if (!PixelsMatch(image)) return Fail("jpeg: pixel data does not match the image size");
   auto e = std::make_unique<JpegEncode>();
   e->info.err = jpeg_std_error(&e->error.mgr);
