@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/shell_runtime.h"
@@ -22,8 +23,28 @@ class FakeShellRuntime : public Platform::ShellRuntime {
     return messages_;
   }
 
-  Lib::Result<std::string> OpenFileDialog(const Platform::FileDialogOptions&) override { return Next(); }
-  Lib::Result<std::string> SaveFileDialog(const Platform::FileDialogOptions&) override { return Next(); }
+  std::vector<Platform::FileDialogOptions> dialogs() {
+    std::lock_guard lock(mutex_);
+    return dialogs_;
+  }
+  std::vector<std::string> opened() {
+    std::lock_guard lock(mutex_);
+    return opened_;
+  }
+  // The next OpenWithDefaultApplication fails with this text.
+  void FailNextOpen(std::string text) {
+    std::lock_guard lock(mutex_);
+    open_failure_ = std::move(text);
+  }
+
+  Lib::Result<std::string> OpenFileDialog(const Platform::FileDialogOptions& options) override {
+    Record(options);
+    return Next();
+  }
+  Lib::Result<std::string> SaveFileDialog(const Platform::FileDialogOptions& options) override {
+    Record(options);
+    return Next();
+  }
   Lib::Result<std::string> MessageDialog(const Platform::MessageDialogOptions& options) override {
     {
       std::lock_guard lock(mutex_);
@@ -35,10 +56,19 @@ class FakeShellRuntime : public Platform::ShellRuntime {
   void WindowUnfullscreen() override {}
   void Quit() override {}
   Lib::Status ClipboardSetText(const std::string&) override { return {}; }
-  Lib::Status OpenWithDefaultApplication(const std::string&) override { return {}; }
+  Lib::Status OpenWithDefaultApplication(const std::string& path) override {
+    std::lock_guard lock(mutex_);
+    opened_.push_back(path);
+    if (open_failure_.empty()) return {};
+    return Lib::Fail(std::exchange(open_failure_, {}));
+  }
   Platform::EventBus& Events() override { return events_; }
 
  private:
+  void Record(const Platform::FileDialogOptions& options) {
+    std::lock_guard lock(mutex_);
+    dialogs_.push_back(options);
+  }
   Lib::Result<std::string> Next() {
     std::lock_guard lock(mutex_);
     if (answers_.empty()) return Lib::Fail("no scripted answer");
@@ -50,6 +80,9 @@ class FakeShellRuntime : public Platform::ShellRuntime {
   std::mutex mutex_;
   std::deque<Lib::Result<std::string>> answers_;
   std::vector<Platform::MessageDialogOptions> messages_;
+  std::vector<Platform::FileDialogOptions> dialogs_;
+  std::vector<std::string> opened_;
+  std::string open_failure_;
   Platform::EventBus events_;
 };
 

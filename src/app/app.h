@@ -19,6 +19,7 @@
 #include "app/asset_http.h"
 #include "app/map_relay.h"
 #include "app/update_check.h"
+#include "app/import_view_code_result.h"
 #include "core/key.h"
 #include "core/rsession.h"
 #include "editor/editor_sql.h"
@@ -127,6 +128,26 @@ class App {
   // Imports every sheet of the workbook at `path` into the editor store;
   // "" on success, else "Error:" and the reason. `flag` has no effect.
   std::string ImportDataToDB(const std::string& path, bool flag);
+
+  // project, file and media operations
+  std::string SelectFileDialog(const std::string& pattern);
+  std::string OpenFileDialog(const std::string& pattern, const std::string& viewid, const std::string& comid,
+                             bool usename);
+  std::string RequestSavePath(const std::string& path, const std::string& pattern);
+  std::string AppUIWriteFile(const std::string& viewid, const std::string& comid, const std::string& bytes);
+  std::string OpenFile(const std::string& viewid, const std::string& comid);
+  std::string RequestSaveProject(const std::string& path, const std::string& viewdata);
+  std::string ReqestOpenProjectData(const std::string& path);
+  std::string ReqestNewProject();
+  std::string ReqestExportViewCode(const std::string& path, const std::string& viewdata, const std::string& docinfo,
+                                   const std::string& password);
+  std::string RequestViewCodeInfo(const std::string& path);
+  ImportViewCodeResult ReqestImportViewCode(const std::string& path, const std::string& password);
+  std::string ReqestSaveViewCode(const std::string& path, const std::string& viewdata, const std::string& password);
+  std::string FetchImgToBase64(const std::string& url);
+  std::string FetchImgToBase64Local(const std::string& address);
+  std::string NewImg(double width, double height);
+  std::string WriteToCache(const std::string& dataurl);
 
  private:
   AppFactories factories_;

@@ -22,6 +22,9 @@ class FileLoader {
   void ServeHTTP(AssetResponse& w, const AssetRequest& r);
 
  private:
+  // Stored media of the current store, by media name (file_loader_media.cpp).
+  void serveMedia(AssetResponse& w, const AssetRequest& r);
+
   App& app_;
   AssetOrigin origin_;
 };

@@ -8,9 +8,12 @@ const OperationCatalogue& OperationCatalogue::Instance() {
 }
 
 OperationCatalogue::OperationCatalogue() {
+  Add("AppUIWriteFile", &App::AppUIWriteFile);
   Add("CheckMapAPILoaded", &App::CheckMapAPILoaded);
   Add("CheckUpdate", &App::CheckUpdate);
   Add("DeleteVOLUME", &App::DeleteVOLUME);
+  Add("FetchImgToBase64", &App::FetchImgToBase64);
+  Add("FetchImgToBase64Local", &App::FetchImgToBase64Local);
   Add("GetSQL", &App::GetSQL);
   Add("GetSocketPort", &App::GetSocketPort);
   Add("GetSocketToken", &App::GetSocketToken);
@@ -18,23 +21,36 @@ OperationCatalogue::OperationCatalogue() {
   Add("Greet", &App::Greet);
   Add("ImportDataToDB", &App::ImportDataToDB);
   Add("KMLReplaceString", &App::KMLReplaceString);
+  Add("NewImg", &App::NewImg);
+  Add("OpenFile", &App::OpenFile);
+  Add("OpenFileDialog", &App::OpenFileDialog);
   Add("QueryBySheetAndField", &App::QueryBySheetAndField);
   Add("ReadKmlFile", &App::ReadKmlFile);
   Add("ReadLicense", &App::ReadLicense);
   Add("RegisterUI", &App::RegisterUI);
+  Add("ReqestExportViewCode", &App::ReqestExportViewCode);
+  Add("ReqestImportViewCode", &App::ReqestImportViewCode);
+  Add("ReqestNewProject", &App::ReqestNewProject);
+  Add("ReqestOpenProjectData", &App::ReqestOpenProjectData);
   Add("ReqestResetRemoteSession", &App::ReqestResetRemoteSession);
   Add("ReqestResetRemoteSessionPasswd", &App::ReqestResetRemoteSessionPasswd);
   Add("ReqestResetRemoteSessionToken", &App::ReqestResetRemoteSessionToken);
+  Add("ReqestSaveViewCode", &App::ReqestSaveViewCode);
   Add("RequestBaiduAPI", &App::RequestBaiduAPI);
   Add("RequestGetRemotePasswd", &App::RequestGetRemotePasswd);
   Add("RequestGetRemoteToken", &App::RequestGetRemoteToken);
   Add("RequestIPAddress", &App::RequestIPAddress);
+  Add("RequestSavePath", &App::RequestSavePath);
+  Add("RequestSaveProject", &App::RequestSaveProject);
+  Add("RequestViewCodeInfo", &App::RequestViewCodeInfo);
+  Add("SelectFileDialog", &App::SelectFileDialog);
   Add("SendFileToFront", &App::SendFileToFront);
   Add("SetupAppMode", &App::SetupAppMode);
   Add("StartRemoteWeb", &App::StartRemoteWeb);
   Add("StatusRemoteWeb", &App::StatusRemoteWeb);
   Add("StopRemoteWeb", &App::StopRemoteWeb);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
+  Add("WriteToCache", &App::WriteToCache);
 }
 
 Lib::Result<nlohmann::json> OperationCatalogue::Call(App& app, const std::string& name,

@@ -1,0 +1,20 @@
+// What importing a view code file hands to the page. Plain value.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+struct ImportViewCodeResult {
+  std::string ObjData;  // the view document text
+  std::string DocInfo;  // the document information text
+  std::string Error;    // empty on success
+};
+
+inline void to_json(nlohmann::json& j, const ImportViewCodeResult& r) {
+  j = nlohmann::json{{"ObjData", r.ObjData}, {"DocInfo", r.DocInfo}, {"Error", r.Error}};
+}
+
+}  // namespace app

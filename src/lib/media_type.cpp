@@ -1,0 +1,76 @@
+#include "lib/media_type.h"
+
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+namespace Lib {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kFixedTypes{{
+    {".avif", "image/avif"},
+    {".css", "text/css; charset=utf-8"},
+    {".gif", "image/gif"},
+    {".htm", "text/html; charset=utf-8"},
+    {".html", "text/html; charset=utf-8"},
+    {".jpeg", "image/jpeg"},
+    {".jpg", "image/jpeg"},
+    {".js", "text/javascript; charset=utf-8"},
+    {".json", "application/json"},
+    {".mjs", "text/javascript; charset=utf-8"},
+    {".pdf", "application/pdf"},
+    {".png", "image/png"},
+    {".svg", "image/svg+xml"},
+    {".wasm", "application/wasm"},
+    {".webp", "image/webp"},
+    {".xml", "text/xml; charset=utf-8"},
+}};
+
+constexpr const char* kSystemTypesFile = "/etc/mime.types";
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string ReadSystemTypes() {
+  std::ifstream in(kSystemTypesFile, std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+MediaTypeTable::MediaTypeTable(std::string_view system_types) {
+  for (const auto& [ext, type] : kFixedTypes) types_.emplace(ext, type);
+  std::istringstream lines{std::string(system_types)};
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string type, ext;
+    if (!(words >> type)) continue;
+    while (words >> ext) types_.emplace("." + ext, type);  // the fixed table wins
+  }
+}
+
+Result<std::string> MediaTypeTable::Lookup(std::string_view name) const {
+  std::size_t at = name.find_last_of("./\\");
+  if (at == std::string_view::npos || name[at] != '.') return Fail("未知文件扩展名");
+  std::string_view ext = name.substr(at);
+  if (auto it = types_.find(std::string(ext)); it != types_.end()) return it->second;
+  if (auto it = types_.find(Lower(ext)); it != types_.end()) return it->second;
+  return Fail("未知mime类型");
+}
+
+Result<std::string> GetMIMEType(std::string_view name) {
+  static const MediaTypeTable table(ReadSystemTypes());
+  return table.Lookup(name);
+}
+
+}  // namespace Lib
