@@ -2,6 +2,8 @@
 // of browser mode over real HTTP, dialogs answered from a file.
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
+
 #include <httplib.h>
 
 #include <filesystem>
@@ -115,7 +117,6 @@ TEST_F(ProjectFilesBrowserTest, ExportInspectAndImportAViewCodeFile) {
 
   Answer(temp_.path() / "view");
   const std::string path = Call("RequestSavePath", {"", "*.QOVC"});
-  EXPECT_EQ(Call("ReqestExportViewCode", {path, kViewData, kDocInfo, ""}), "Error:视图密码不能为空");
   EXPECT_EQ(Call("ReqestExportViewCode", {path, kViewData, kDocInfo, "s3cret"}), "导出完成");
   EXPECT_EQ(Call("RequestViewCodeInfo", {path}), kDocInfo);
 
@@ -125,7 +126,7 @@ TEST_F(ProjectFilesBrowserTest, ExportInspectAndImportAViewCodeFile) {
   EXPECT_EQ(wrong["ObjData"], "");
   EXPECT_EQ(wrong["DocInfo"], "");
   EXPECT_NE(wrong["Error"], "");
-  EXPECT_EQ(Call("ReqestImportViewCode", {path, ""})["Error"], "视图密码不能为空");
+  EXPECT_NE(Call("ReqestImportViewCode", {path, ""})["Error"], "");
   EXPECT_EQ(store_test::Content(app.displaysql()->db), (store_test::Table{{"table MEDIA"}, {"table VOLUME"}}));
 
   EXPECT_EQ(Call("ReqestImportViewCode", {path, "s3cret"}),
@@ -144,6 +145,16 @@ TEST_F(ProjectFilesBrowserTest, ExportInspectAndImportAViewCodeFile) {
   EXPECT_EQ(Call("ReqestImportViewCode", {again, "other"})["Error"], "");
   EXPECT_EQ(Call("RequestViewCodeInfo", {again}), kDocInfo);
   EXPECT_EQ(Call("RequestViewCodeInfo", {"ab"}), "Error:文件路径有误");
+}
+
+TEST_F(ProjectFilesBrowserTest, EmptyPasswordStandsForTheBuildsDefault) {
+  Answer(temp_.path() / "open");
+  const std::string path = Call("RequestSavePath", {"", "*.QOVC"});
+  EXPECT_EQ(Call("ReqestExportViewCode", {path, kViewData, kDocInfo, ""}), "导出完成");
+  EXPECT_NE(Call("ReqestImportViewCode", {path, "s3cret"})["Error"], "");
+  EXPECT_EQ(Call("ReqestImportViewCode", {path, BuildSettings::kDefaultViewCodePassword}),
+            json({{"ObjData", kViewData}, {"DocInfo", kDocInfo}, {"Error", ""}}));
+  EXPECT_EQ(Call("ReqestImportViewCode", {path, ""}), json({{"ObjData", kViewData}, {"DocInfo", kDocInfo}, {"Error", ""}}));
 }
 
 }  // namespace

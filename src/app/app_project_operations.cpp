@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "build_settings.h"
 #include "core/view_code_file.h"
 
 namespace app {
@@ -16,9 +17,12 @@ namespace {
 constexpr const char* kNoStore = "数据库未初始化";
 constexpr const char* kBadPath = "Error:文件路径有误";
 constexpr const char* kBadSize = "Error:数据大小异常";
-// No built-in password stands in for the user's: a view code file is only
-// as private as the password it was given.
-constexpr const char* kNoPassword = "视图密码不能为空";
+
+// An empty password means the build's default view-code password, so files
+// exported without one open in every copy built with the same settings.
+std::string ViewCodePassword(const std::string& password) {
+  return password.empty() ? std::string(BuildSettings::kDefaultViewCodePassword) : password;
+}
 
 bool PathTooShort(const std::string& path) { return path.size() < 3; }
 
@@ -63,12 +67,11 @@ std::string App::ReqestExportViewCode(const std::string& path, const std::string
                                       const std::string& password) {
   if (PathTooShort(path)) return kBadPath;
   if (viewdata.empty() || docinfo.empty()) return kBadSize;
-  if (password.empty()) return std::string("Error:") + kNoPassword;
   if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
   return WriteFromBackup(
       *memsql_,
       [&](const std::filesystem::path& image) {
-        return key_->ExportViewCode(path, image, viewdata, docinfo, password);
+        return key_->ExportViewCode(path, image, viewdata, docinfo, ViewCodePassword(password));
       },
       "导出完成");
 }
@@ -81,9 +84,8 @@ std::string App::RequestViewCodeInfo(const std::string& path) {
 }
 
 ImportViewCodeResult App::ReqestImportViewCode(const std::string& path, const std::string& password) {
-  if (password.empty()) return {"", "", kNoPassword};
   if (!displaysql_) return {"", "", kNoStore};
-  auto view = Core::ImportViewCode(path, password);
+  auto view = Core::ImportViewCode(path, ViewCodePassword(password));
   if (!view.Err.empty()) return {"", "", view.Err};
   auto restored = displaysql_->Restore(view.DbData);
   // The information follows the store: a failed restore keeps both as they were.
@@ -95,12 +97,11 @@ std::string App::ReqestSaveViewCode(const std::string& path, const std::string& 
   if (PathTooShort(path)) return kBadPath;
   const std::string docinfo = Fields().displayinfo;
   if (viewdata.empty() || docinfo.empty()) return kBadSize;
-  if (password.empty()) return std::string("Error:") + kNoPassword;
   if (!displaysql_ || !key_) return std::string("Error:") + kNoStore;
   return WriteFromBackup(
       *displaysql_,
       [&](const std::filesystem::path& image) {
-        return key_->ExportViewCode(path, image, viewdata, docinfo, password);
+        return key_->ExportViewCode(path, image, viewdata, docinfo, ViewCodePassword(password));
       },
       "导出完成");
 }
