@@ -9,44 +9,13 @@
 #include <future>
 #include <thread>
 
-#include "app/browser_server.h"
+#include "browser_server_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class BrowserServerTest : public testing::Test {
- protected:
-  void SetUp() override {
-    answers_path = std::filesystem::temp_directory_path() / ("browser-answers-" + std::to_string(::getpid()));
-    std::ofstream(answers_path).close();
-    app::BrowserServerOptions options;
-    options.token = "secret-token";
-    options.dialog_answers_path = answers_path.string();
-    server = std::make_unique<app::BrowserServer>(options);
-    ASSERT_TRUE(server->Bind());
-    serving = std::thread([this] { server->Run(); });
-    server->Application().WaitUntilStarted();
-  }
-  void TearDown() override {
-    server->Stop();
-    serving.join();
-    std::filesystem::remove(answers_path);
-  }
-  httplib::Client Client() {
-    httplib::Client cli("127.0.0.1", server->Port());
-    cli.set_read_timeout(10, 0);
-    return cli;
-  }
-  httplib::Headers Auth() { return {{"X-Dalvero-Token", "secret-token"}}; }
-  httplib::Result CallBridge(const json& body) {
-    return Client().Post("/bridge/call", Auth(), body.dump(), "application/json");
-  }
-
-  std::filesystem::path answers_path;
-  std::unique_ptr<app::BrowserServer> server;
-  std::thread serving;
-};
+class BrowserServerTest : public testing_support::BrowserServerFixture {};
 
 TEST_F(BrowserServerTest, CallsAnswerWithResultsOrRefusals) {
   auto ok = CallBridge({{"name", "Greet"}, {"args", {"Ann"}}});
@@ -69,10 +38,10 @@ TEST_F(BrowserServerTest, EveryRequestNeedsTheTokenAndALoopbackHost) {
   EXPECT_EQ(cli.Get("/index.html")->status, 403);
   EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", "wrong"}})->status, 403);
   EXPECT_EQ(cli.Post("/bridge/call", R"({"name":"Greet","args":["x"]})", "application/json")->status, 403);
-  EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", "secret-token"}, {"Host", "attacker.example"}})->status, 403);
-  EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", "secret-token"}, {"Host", "localhost:1"}})->status, 403);
+  EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", kToken}, {"Host", "attacker.example"}})->status, 403);
+  EXPECT_EQ(cli.Get("/index.html", {{"X-Dalvero-Token", kToken}, {"Host", "localhost:1"}})->status, 403);
 
-  auto first = cli.Get("/?token=secret-token");
+  auto first = cli.Get(std::string("/?token=") + kToken);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->status, 200);
   std::string cookie = first->get_header_value("Set-Cookie");
@@ -94,7 +63,7 @@ TEST_F(BrowserServerTest, RequestsTheCarriedFilesDoNotAnswerReachTheLoader) {
 
 TEST_F(BrowserServerTest, EventsFlowBetweenPagesAndBackEnd) {
   std::promise<json> backend_got;
-  server->Runtime().Events().On("FromPage", [&](const std::vector<json>& v) { backend_got.set_value(v.at(0)); });
+  server_->Runtime().Events().On("FromPage", [&](const std::vector<json>& v) { backend_got.set_value(v.at(0)); });
 
   std::promise<void> greeted;
   std::promise<std::string> page_got;
@@ -119,7 +88,7 @@ TEST_F(BrowserServerTest, EventsFlowBetweenPagesAndBackEnd) {
     });
   });
   ASSERT_EQ(greeted.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  server->Runtime().Events().Emit("FromBackEnd", {json{{"k", 1}}});
+  server_->Runtime().Events().Emit("FromBackEnd", {json{{"k", 1}}});
   auto page_future = page_got.get_future();
   ASSERT_EQ(page_future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(json::parse(page_future.get().substr(6)), json({{"name", "FromBackEnd"}, {"data", {{{"k", 1}}}}}));
@@ -133,7 +102,7 @@ TEST_F(BrowserServerTest, EventsFlowBetweenPagesAndBackEnd) {
 }
 
 TEST_F(BrowserServerTest, QuitAsksBeforeClosing) {
-  std::ofstream(answers_path, std::ios::app) << "No\n";
+  Answer("No");
   auto kept = Client().Post("/bridge/runtime", Auth(), R"({"name":"Quit","args":[]})", "application/json");
   ASSERT_TRUE(kept);
   EXPECT_EQ(json::parse(kept->body)["result"], false);

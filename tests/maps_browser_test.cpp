@@ -9,57 +9,22 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/browser_server.h"
+#include "browser_server_fixture.h"
 #include "local_servers.h"
 
 namespace {
 
 using nlohmann::json;
 
-class MapsBrowserTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("maps-browser-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    app::BrowserServerOptions options;
-    options.token = "t0ken";
-    server = std::make_unique<app::BrowserServer>(options);
-    ASSERT_TRUE(server->Bind());
-    serving = std::thread([this] { server->Run(); });
-    server->Application().WaitUntilStarted();
-  }
-  void TearDown() override {
-    server->Stop();
-    serving.join();
-    std::filesystem::remove_all(dir);
-  }
-
-  httplib::Client Client() {
-    httplib::Client cli("127.0.0.1", server->Port());
-    cli.set_read_timeout(20, 0);
-    return cli;
-  }
-  json Call(const std::string& name, const json& args) {
-    auto r = Client().Post("/bridge/call", {{"X-Dalvero-Token", "t0ken"}}, json{{"name", name}, {"args", args}}.dump(),
-                           "application/json");
-    EXPECT_TRUE(r);
-    if (!r) return json();
-    EXPECT_EQ(r->status, 200) << r->body;
-    return json::parse(r->body)["result"];
-  }
-
-  std::filesystem::path dir;
-  std::unique_ptr<app::BrowserServer> server;
-  std::thread serving;
-};
+class MapsBrowserTest : public testing_support::BrowserServerFixture {};
 
 TEST_F(MapsBrowserTest, CheckUpdateWithoutTheServiceIsAnErrorText) {
-  server->Application().SetUpdateSettings({"127.0.0.1", testing_support::UnusedLocalPort(), ""});
+  server_->Application().SetUpdateSettings({"127.0.0.1", testing_support::UnusedLocalPort(), ""});
   EXPECT_TRUE(Call("CheckUpdate", json::array()).get<std::string>().starts_with("Error:"));
 }
 
 TEST_F(MapsBrowserTest, TheMapScriptAddressLoadsThroughTheProgram) {
-  testing_support::TlsTestServer provider(dir);
+  testing_support::TlsTestServer provider(temp_.path());
   std::string provider_origin;
   provider.Routes().Get("/api", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content("<script src=\"" + provider_origin + "/getscript?v=3.0\"></script>", "text/javascript");
@@ -69,11 +34,11 @@ TEST_F(MapsBrowserTest, TheMapScriptAddressLoadsThroughTheProgram) {
   });
   int port = provider.Start();
   provider_origin = "https://127.0.0.1:" + std::to_string(port);
-  server->Application().SetMapSettings({provider_origin, "127.0.0.1", "static.example", provider.CaFile()});
+  server_->Application().SetMapSettings({provider_origin, "127.0.0.1", "static.example", provider.CaFile()});
 
   EXPECT_EQ(Call("CheckMapAPILoaded", json::array()), false);
   std::string address = Call("RequestBaiduAPI", {"my-key"});
-  const std::string own = "http://127.0.0.1:" + std::to_string(server->Port()) + "/";
+  const std::string own = "http://127.0.0.1:" + std::to_string(server_->Port()) + "/";
   ASSERT_TRUE(address.starts_with(own + "127.0.0.1:")) << address;
   EXPECT_EQ(Call("CheckMapAPILoaded", json::array()), true);
 

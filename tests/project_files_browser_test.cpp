@@ -10,8 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/browser_server.h"
-#include "store_test_support.h"
+#include "browser_server_fixture.h"
 
 namespace {
 
@@ -23,51 +22,15 @@ constexpr const char* kSheet = "e3333333-3333-4333-8333-333333333333";
 constexpr const char* kViewData = R"({"views":[{"id":"V"}],"note":"设计"})";
 constexpr const char* kDocInfo = R"({"author":"Ann","company":"Co","scale":1})";
 
-class ProjectFilesBrowserTest : public testing::Test {
+class ProjectFilesBrowserTest : public testing_support::BrowserServerFixture {
  protected:
-  void SetUp() override {
-    answers_ = temp_.path() / "answers";
-    std::ofstream(answers_).close();
-    app::BrowserServerOptions options;
-    options.token = "t";
-    options.dialog_answers_path = answers_.string();
-    server_ = std::make_unique<app::BrowserServer>(options);
-    ASSERT_TRUE(server_->Bind());
-    serving_ = std::thread([this] { server_->Run(); });
-    server_->Application().WaitUntilStarted();
-    ASSERT_FALSE(server_->Application().StartupError());
-  }
-  void TearDown() override {
-    server_->Stop();
-    serving_.join();
-  }
-
-  void Answer(const fs::path& path) { std::ofstream(answers_, std::ios::app) << path.string() << "\n"; }
-
-  httplib::Client Client() {
-    httplib::Client cli("127.0.0.1", server_->Port());
-    cli.set_read_timeout(60, 0);
-    return cli;
-  }
-  json Call(const std::string& name, const json& args) {
-    auto r = Client().Post("/bridge/call", {{"X-Dalvero-Token", "t"}}, json{{"name", name}, {"args", args}}.dump(),
-                           "application/json");
-    EXPECT_TRUE(r);
-    if (!r) return json();
-    EXPECT_EQ(r->status, 200) << r->body;
-    return json::parse(r->body).value("result", json());
-  }
-  httplib::Result GetAsset(const std::string& path) { return Client().Get(path, {{"X-Dalvero-Token", "t"}}); }
+  void Answer(const fs::path& path) { BrowserServerFixture::Answer(path.string()); }
 
   // What the designer sees of the data: the catalogue and a column query.
   json Data(bool display) {
     return json{Call("GetVOLUME", {""}), Call("QueryBySheetAndField", {kSheet, {"Region", "Amount"}, display})};
   }
 
-  store_test::ScopedTempDir temp_;
-  fs::path answers_;
-  std::unique_ptr<app::BrowserServer> server_;
-  std::thread serving_;
 };
 
 TEST_F(ProjectFilesBrowserTest, SaveNewAndOpenAProjectWithItsMedia) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "lib/percent_encoding.h"
 #include "platform/http_get.h"
 
 namespace app {
@@ -9,43 +10,11 @@ namespace app {
 namespace {
 
 constexpr std::string_view kSecure = "https://";
-constexpr std::string_view kHex = "0123456789ABCDEF";
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
-}
-
-void AppendEscaped(std::string& out, unsigned char c) {
-  out += '%';
-  out += kHex[c >> 4];
-  out += kHex[c & 0x0f];
-}
-
-// A query value: everything but the unreserved characters is escaped.
-std::string EscapeQueryValue(std::string_view value) {
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
-      out += static_cast<char>(c);
-    else
-      AppendEscaped(out, c);
-  }
-  return out;
-}
-
-// A target passed on as the page sent it, except for bytes that could end
-// the request line or add header lines upstream.
-std::string EscapeTarget(std::string_view target) {
-  std::string out;
-  for (unsigned char c : target) {
-    if (c <= 0x20 || c >= 0x7f)
-      AppendEscaped(out, c);
-    else
-      out += static_cast<char>(c);
-  }
-  return out;
 }
 
 bool OnDomain(std::string host, std::string domain) {
@@ -100,7 +69,7 @@ std::optional<std::pair<std::string, std::string>> MapRelay::ProviderAddress(con
 
   std::string target = address.substr(host_end);
   if (target.empty() || target.front() != '/') target.insert(0, "/");
-  return std::make_pair(std::string(kSecure) + authority, EscapeTarget(target));
+  return std::make_pair(std::string(kSecure) + authority, Lib::PercentEncode(target, Lib::UrlPart::PassedOnText));
 }
 
 void MapRelay::Relay(AssetResponse& w, const std::string& origin, const std::string& target) const {
@@ -118,7 +87,7 @@ void MapRelay::Relay(AssetResponse& w, const std::string& origin, const std::str
 
 bool MapRelay::Serve(AssetResponse& w, const AssetRequest& r) const {
   if (r.path == "/baidu/api") {
-    Relay(w, settings_.script_host, "/api?" + EscapeTarget(r.raw_query));
+    Relay(w, settings_.script_host, "/api?" + Lib::PercentEncode(r.raw_query, Lib::UrlPart::PassedOnText));
     return true;
   }
   auto address = ProviderAddress(r.url);
@@ -129,7 +98,7 @@ bool MapRelay::Serve(AssetResponse& w, const AssetRequest& r) const {
 
 Lib::Result<std::string> MapRelay::FetchScriptLoader(const std::string& access_key) const {
   Platform::HttpGetOptions options{settings_.ca_file};
-  auto reply = Platform::HttpGet(settings_.script_host, "/api?v=3.0&ak=" + EscapeQueryValue(access_key), options);
+  auto reply = Platform::HttpGet(settings_.script_host, "/api?v=3.0&ak=" + Lib::PercentEncode(access_key, Lib::UrlPart::QueryValue), options);
   if (!reply) return std::unexpected(reply.error());
   return std::move(reply->body);
 }

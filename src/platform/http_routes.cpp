@@ -1,5 +1,7 @@
 #include "platform/http_routes.h"
 
+#include "lib/percent_encoding.h"
+
 namespace Platform {
 
 httplib::ContentReceiver RequestBody::Counted(const httplib::ContentReceiver& receiver) {
@@ -89,21 +91,6 @@ std::string CleanPath(std::string_view path) {
   return out;
 }
 
-std::string EscapePath(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string EscapePath(std::string_view path) { return Lib::PercentEncode(path, Lib::UrlPart::Path); }
 
 }  // namespace Platform

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lib/percent_encoding.h"
 #include "platform/http_connection.h"
 
 namespace Platform {
@@ -36,20 +37,6 @@ void ReuseAddress(socket_t fd) {
 
 std::string BindHost(const std::string& host) { return host.empty() ? "0.0.0.0" : host; }
 
-std::string EscapeQuery(std::string_view query) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : query) {
-    if (c > 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -241,7 +228,7 @@ void HttpServer::Dispatch(const httplib::Request& req, httplib::Response& res, c
   std::string clean = CleanPath(req.path);
   if (clean != req.path) {
     std::string location = EscapePath(clean);
-    if (auto q = req.target.find('?'); q != std::string::npos) location += EscapeQuery(req.target.substr(q));
+    if (auto q = req.target.find('?'); q != std::string::npos) location += Lib::PercentEncode(req.target.substr(q), Lib::UrlPart::PassedOnText);
     res.set_redirect(location, 301);
     if (has_body) end_connection();
     return;
