@@ -125,7 +125,9 @@ TEST_F(RemoteServerTest, RouteTableWithGuards) {
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, c.status);
     EXPECT_EQ(res->get_header_value("Location"), c.location);
-    if (!c.body_has.empty()) EXPECT_NE(res->body.find(c.body_has), std::string::npos) << res->body.substr(0, 200);
+    if (!c.body_has.empty()) {
+      EXPECT_NE(res->body.find(c.body_has), std::string::npos) << res->body.substr(0, 200);
+    }
     EXPECT_EQ(res->has_header("Access-Control-Allow-Origin"), c.cors);
     if (c.cors) {
       EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
@@ -254,7 +256,9 @@ TEST_F(RemoteLifecycleTest, StartStopAndStatus) {
 
   bool first_free = bool(Platform::TryListen("127.0.0.1", app::kFirstServerPort));
   int port = PortOf(app_.StartRemoteWeb("127.0.0.1"));
-  if (first_free) EXPECT_EQ(port, app::kFirstServerPort);
+  if (first_free) {
+    EXPECT_EQ(port, app::kFirstServerPort);
+  }
   EXPECT_EQ(app_.StatusRemoteWeb(), port);
   httplib::Client client("127.0.0.1", port);
   auto page = client.Get("/abc");
