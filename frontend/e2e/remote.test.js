@@ -4,7 +4,7 @@
 // and token endpoint, while a page of the program hears the events.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdirSync } from 'node:fs'
+import { copyFileSync, mkdirSync, readFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -23,6 +23,8 @@ let browser
 let listener // a page of the program itself, collecting events
 const sheets = {} // sheet name -> sheet key
 let label
+let image
+let pageId
 let remote // { port, base }
 
 before(async () => {
@@ -122,7 +124,10 @@ test('a view code file carries the sheets into the display store', async () => {
   label = createComponent('KaLabel')
   label.innerStyle.styleFlag = true
   label.innerStyle.text = 'before'
-  page.components.push(label)
+  image = createComponent('KaImage')
+  image.innerStyle.styleFlag = true
+  page.components.push(label, image)
+  pageId = page.id
   const views = displayViews([page])
   const path = join(program.dir, 'sales.QOVC')
   const info = JSON.stringify({ width: 1920, height: 1080, scale: 30, author: 'E2E', passwd: '' })
@@ -153,6 +158,7 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
 
   await listen('UIEmitSheetData')
   await listen(`qov${label.id}`)
+  await listen(`qov${image.id}`)
 
   const consolePage = await browser.newPage({ viewport: { width: 1280, height: 800 } })
   // The console and login page answer with alerts; each is taken once.
@@ -213,6 +219,22 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
   // The editor store keeps its own copy.
   assert.equal((await call('QueryBySheetAndField', sheets.Sales, ['Region'], false)).data.length, 2)
 
+  // Appending from a workbook whose file name is not ASCII.
+  const costsFile = join(program.dir, '成本 第2周.xlsx')
+  copyFileSync(join(fixtures, 'costs_update.xlsx'), costsFile)
+  const costsRow = consolePage.locator('.v-row', { hasText: sheets.Costs })
+  const costsChooser = consolePage.waitForEvent('filechooser')
+  await costsRow.getByRole('button', { name: '增量更新' }).click()
+  alert = nextAlert()
+  await (await costsChooser).setFiles(costsFile)
+  assert.equal(await alert, 'ok')
+  assert.deepEqual((await heard('UIEmitSheetData', 2))[1], { [sheets.Costs]: 'Costs' })
+  assert.deepEqual((await call('QueryBySheetAndField', sheets.Costs, costFields, true)).data, [
+    ['Rent', 300],
+    ['Power', 45.25],
+    ['Water', 12.5],
+  ])
+
   // Components: the label is listed with its text and takes a new one.
   await consolePage.getByRole('button', { name: '更新组件数据' }).click()
   const panel = consolePage.locator('.v-expansion-panel', { hasText: `组件编号：${label.id}` })
@@ -223,6 +245,27 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
   await panel.getByRole('button', { name: '确认修改' }).click()
   assert.equal(await alert, 'ok')
   assert.deepEqual(await heard(`qov${label.id}`, 1), [{ key: `qov${label.id}`, data: '["after"]', comtype: 'KaLabel' }])
+
+  // An image takes an uploaded file, which the program then serves from the display store.
+  const imagePanel = consolePage.locator('.v-expansion-panel', { hasText: `组件编号：${image.id}` })
+  await imagePanel.locator('.v-expansion-panel-title').click()
+  const imageChooser = consolePage.waitForEvent('filechooser')
+  await imagePanel.getByRole('button', { name: '选择文件' }).click()
+  await (await imageChooser).setFiles(join(fixtures, 'dot.png'))
+  const mediaName = `${pageId}QOV${image.id}.dot.png`
+  await imagePanel.getByText(mediaName).waitFor()
+  alert = nextAlert()
+  await imagePanel.getByRole('button', { name: '确认修改' }).click()
+  assert.equal(await alert, 'ok')
+  const [pushed] = await heard(`qov${image.id}`, 1)
+  assert.equal(pushed.comtype, 'KaImage')
+  const [reference] = JSON.parse(pushed.data)
+  assert.match(reference, new RegExp(`^Zelmora[0-9a-zA-Z]{9}${mediaName.replace(/\./g, '\\.')}$`))
+  const served = await listener.evaluate(async (path) => {
+    const res = await fetch(path)
+    return { status: res.status, type: res.headers.get('Content-Type'), bytes: [...new Uint8Array(await res.arrayBuffer())] }
+  }, `/${reference}`)
+  assert.deepEqual(served, { status: 200, type: 'image/png', bytes: [...readFileSync(join(fixtures, 'dot.png'))] })
   await consolePage.close()
 })
 
@@ -236,21 +279,34 @@ test('a program pushes rows with the token; a wrong token is refused; the server
     }).then((res) => res.text())
 
   assert.equal(await push(token, '[["a",1]]'), 'ok')
-  assert.deepEqual((await heard('UIEmitSheetData', 2))[1], { [sheets.Costs]: 'UpdateFromDev' })
+  assert.deepEqual((await heard('UIEmitSheetData', 3))[2], { [sheets.Costs]: 'UpdateFromDev' })
   assert.deepEqual(await call('QueryBySheetAndField', sheets.Costs, costFields, true), {
     error: '',
     data: [
       ['Rent', 300],
       ['Power', 45.25],
+      ['Water', 12.5],
       ['a', 1],
     ],
   })
 
   assert.equal(await push(`${token.slice(1)}0`, '[["b",2]]'), 'token检查失败')
-  assert.equal((await call('QueryBySheetAndField', sheets.Costs, costFields, true)).data.length, 3)
+  assert.equal((await call('QueryBySheetAndField', sheets.Costs, costFields, true)).data.length, 4)
 
   assert.equal(await call('StopRemoteWeb'), '停止成功')
   assert.equal(await call('StatusRemoteWeb'), -1)
   await assert.rejects(fetch(`${remote.base}/`))
+
+  // A new start probes from the first port again and passes one that is taken.
+  const holder = createServer()
+  await new Promise((r) => holder.listen(remote.port, '127.0.0.1', r))
+  try {
+    const expected = await firstFreePort(50520)
+    assert.equal(await call('StartRemoteWeb', '127.0.0.1'), `启动成功:${expected}`)
+    assert.notEqual(expected, remote.port)
+    assert.equal(await call('StopRemoteWeb'), '停止成功')
+  } finally {
+    holder.close()
+  }
   remote = null
 })
