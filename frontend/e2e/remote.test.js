@@ -266,6 +266,27 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
     return { status: res.status, type: res.headers.get('Content-Type'), bytes: [...new Uint8Array(await res.arrayBuffer())] }
   }, `/${reference}`)
   assert.deepEqual(served, { status: 200, type: 'image/png', bytes: [...readFileSync(join(fixtures, 'dot.png'))] })
+
+  // A new password sends the old cookie back to the login page; logging in again lets it through.
+  const consoleVolume = () =>
+    consolePage.evaluate(async () => {
+      const form = new FormData()
+      form.append('type', 'PostTypeDisplayGetVolume')
+      const res = await fetch('/qovpost', { method: 'POST', body: form })
+      return { path: new URL(res.url).pathname, text: await res.text() }
+    })
+  assert.equal((await consoleVolume()).path, '/qovpost')
+  const renewed = await call('ReqestResetRemoteSessionPasswd')
+  assert.notEqual(renewed, password)
+  assert.equal((await consoleVolume()).path, '/')
+  await consolePage.goto(`${remote.base}/`)
+  await consolePage.fill('#username', 'qov')
+  await consolePage.fill('#password', renewed)
+  await consolePage.click('button[type=submit]')
+  await consolePage.waitForURL(`${remote.base}/QOV/templates/static/`)
+  const again = await consoleVolume()
+  assert.equal(again.path, '/qovpost')
+  assert.deepEqual(Object.values(JSON.parse(again.text)).flat().map((s) => s.SheetName).sort(), ['Costs', 'Sales'])
   await consolePage.close()
 })
 
@@ -289,6 +310,15 @@ test('a program pushes rows with the token; a wrong token is refused; the server
       ['a', 1],
     ],
   })
+
+  // Numbers reach a TEXT column in fixed notation, other JSON values as empty text.
+  const replaceSales = await fetch(`${remote.base}/ai`, {
+    method: 'POST',
+    headers: { token },
+    body: new URLSearchParams({ key: sheets.Sales, replace: 'True', data: '[["x",2.5,0.5,true]]' }),
+  }).then((res) => res.text())
+  assert.equal(replaceSales, 'ok')
+  assert.deepEqual((await call('QueryBySheetAndField', sheets.Sales, salesFields, true)).data, [['x', 2.5, '0.50000000', '']])
 
   assert.equal(await push(`${token.slice(1)}0`, '[["b",2]]'), 'token检查失败')
   assert.equal((await call('QueryBySheetAndField', sheets.Costs, costFields, true)).data.length, 4)
