@@ -16,6 +16,9 @@ export async function qovPostJson(fields) {
       alert(answer.statusText)
       return null
     }
+    // The components are empty text until the program has shown a view:
+    // nothing to list, and nothing wrong.
+    if (answer.text === '') return null
     try {
       return JSON.parse(answer.text)
     } catch {

@@ -25,6 +25,7 @@ const sheets = {} // sheet name -> sheet key
 let label
 let image
 let pageId
+let snapshot // the components as the display page sends them
 let remote // { port, base }
 
 before(async () => {
@@ -142,9 +143,7 @@ test('a view code file carries the sheets into the display store', async () => {
 
   const display = await call('QueryBySheetAndField', sheets.Sales, ['Region'], true)
   assert.deepEqual(display, { error: '', data: [['North'], ['South']] })
-
-  // What the display page sends once it shows the view; the console lists it.
-  await listener.evaluate((text) => window.dalvero.runtime.EventsEmit('UIEmitComponentsData', text), componentsSnapshot(views))
+  snapshot = componentsSnapshot(views)
 })
 
 test('the console logs in, replaces a sheet from a workbook and sets a component while the program hears both', async () => {
@@ -235,7 +234,28 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
     ['Water', 12.5],
   ])
 
-  // Components: the label is listed with its text and takes a new one.
+  // Components: none before the display page has sent them, and no alert about it.
+  const surprises = []
+  const noteSurprise = (dialog) => {
+    surprises.push(dialog.message())
+    dialog.accept()
+  }
+  let posts = 0
+  const countPost = (req) => req.url().endsWith('/qovpost') && posts++
+  consolePage.on('dialog', noteSurprise)
+  consolePage.on('request', countPost)
+  const componentsAnswer = consolePage.waitForResponse((res) => res.url().endsWith('/qovpost'))
+  await consolePage.getByRole('button', { name: '更新组件数据' }).click()
+  assert.equal(await (await componentsAnswer).text(), '')
+  await consolePage.evaluate(() => new Promise((r) => setTimeout(r, 200)))
+  assert.deepEqual(surprises, [])
+  assert.equal(posts, 1) // one press, one request
+  assert.equal(await consolePage.locator('.v-expansion-panel').count(), 0)
+  consolePage.off('dialog', noteSurprise)
+  consolePage.off('request', countPost)
+
+  // Once sent, the label is listed with its text and takes a new one.
+  await listener.evaluate((text) => window.dalvero.runtime.EventsEmit('UIEmitComponentsData', text), snapshot)
   await consolePage.getByRole('button', { name: '更新组件数据' }).click()
   const panel = consolePage.locator('.v-expansion-panel', { hasText: `组件编号：${label.id}` })
   await panel.locator('.v-expansion-panel-title').click()
