@@ -5,6 +5,12 @@ export async function qovPost(fields) {
   const form = new FormData()
   for (const [name, value] of Object.entries(fields)) form.append(name, value)
   const response = await fetch('/qovpost', { method: 'POST', body: form, credentials: 'same-origin' })
+  // Only a refused cookie is redirected (to the login page): go there rather
+  // than show that page's source; the answer never settles.
+  if (response.redirected) {
+    window.location.replace(response.url)
+    return new Promise(() => {})
+  }
   return { status: response.status, statusText: response.statusText, text: await response.text() }
 }
 

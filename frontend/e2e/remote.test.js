@@ -299,7 +299,12 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
   const renewed = await call('ReqestResetRemoteSessionPasswd')
   assert.notEqual(renewed, password)
   assert.equal((await consoleVolume()).path, '/')
-  await consolePage.goto(`${remote.base}/`)
+  // The console itself goes back to the login page, without an alert.
+  consolePage.on('dialog', noteSurprise)
+  await consolePage.getByRole('button', { name: '更新数据表格' }).click()
+  await consolePage.waitForURL(`${remote.base}/`)
+  await consolePage.locator('#username').waitFor()
+  assert.deepEqual(surprises, [])
   await consolePage.fill('#username', 'qov')
   await consolePage.fill('#password', renewed)
   await consolePage.click('button[type=submit]')
