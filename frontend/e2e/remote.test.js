@@ -26,6 +26,9 @@ let label
 let image
 let pageId
 let snapshot // the components as the display page sends them
+let consolePage // a browser on the LAN, on the console
+let password
+const surprises = [] // alerts nobody expected
 let remote // { port, base }
 
 before(async () => {
@@ -146,7 +149,22 @@ test('a view code file carries the sheets into the display store', async () => {
   snapshot = componentsSnapshot(views)
 })
 
-test('the console logs in, replaces a sheet from a workbook and sets a component while the program hears both', async () => {
+// The console and login page answer with alerts; each is taken once.
+function nextAlert() {
+  return new Promise((resolveAlert) =>
+    consolePage.once('dialog', (dialog) => {
+      resolveAlert(dialog.message())
+      dialog.accept()
+    }),
+  )
+}
+
+function noteSurprise(dialog) {
+  surprises.push(dialog.message())
+  dialog.accept()
+}
+
+test('the server starts on the first free port; the login page refuses a wrong password and opens the console', async () => {
   const expected = await firstFreePort(50520)
   const started = await call('StartRemoteWeb', '127.0.0.1')
   const match = /^启动成功:(\d+)$/.exec(started)
@@ -159,33 +177,26 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
   await listen(`qov${label.id}`)
   await listen(`qov${image.id}`)
 
-  const consolePage = await browser.newPage({ viewport: { width: 1280, height: 800 } })
-  // The console and login page answer with alerts; each is taken once.
-  const nextAlert = () =>
-    new Promise((resolveAlert) =>
-      consolePage.once('dialog', (dialog) => {
-        resolveAlert(dialog.message())
-        dialog.accept()
-      }),
-    )
-
+  consolePage = await browser.newPage({ viewport: { width: 1280, height: 800 } })
   await consolePage.goto(`${remote.base}/`)
   await consolePage.locator('#username').waitFor()
   await consolePage.screenshot({ path: join(results, 'remote-login.png') })
 
-  const password = await call('RequestGetRemotePasswd')
+  password = await call('RequestGetRemotePasswd')
   await consolePage.fill('#username', 'qov')
   await consolePage.fill('#password', `${password}x`)
-  let alert = nextAlert()
+  const refused = nextAlert()
   await consolePage.click('button[type=submit]')
-  assert.equal(await alert, 'Unauthorized')
+  assert.equal(await refused, 'Unauthorized')
   assert.equal(new URL(consolePage.url()).pathname, '/')
 
   await consolePage.fill('#password', password)
   await consolePage.click('button[type=submit]')
   await consolePage.waitForURL(`${remote.base}/QOV/templates/static/`)
+})
 
-  // Tables: each import of one sheet is its own workbook row.
+test('the console replaces and appends sheet rows from uploaded workbooks while the program hears each', async () => {
+  // Each import of one sheet is its own workbook row.
   await consolePage.getByRole('button', { name: '更新数据表格' }).click()
   const titles = consolePage.locator('.v-expansion-panel-title')
   await titles.nth(1).waitFor()
@@ -203,7 +214,7 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
 
   const chooser = consolePage.waitForEvent('filechooser')
   await salesRow.getByRole('button', { name: '覆盖更新' }).click()
-  alert = nextAlert()
+  let alert = nextAlert()
   await (await chooser).setFiles(join(fixtures, 'sales_update.xlsx'))
   assert.equal(await alert, 'ok')
   assert.deepEqual(await heard('UIEmitSheetData', 1), [{ [sheets.Sales]: 'Sales' }])
@@ -234,12 +245,10 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
     ['Water', 12.5],
   ])
 
-  // Components: none before the display page has sent them, and no alert about it.
-  const surprises = []
-  const noteSurprise = (dialog) => {
-    surprises.push(dialog.message())
-    dialog.accept()
-  }
+})
+
+test('the console lists components once the display page sent them and pushes a text and an uploaded image', async () => {
+  // None before the display page has sent them, and no alert about it.
   let posts = 0
   const countPost = (req) => req.url().endsWith('/qovpost') && posts++
   consolePage.on('dialog', noteSurprise)
@@ -261,7 +270,7 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
   await panel.locator('.v-expansion-panel-title').click()
   assert.match(await panel.locator('.v-expansion-panel-title').innerText(), /before[\s\S]*组件类型：文本/)
   await panel.locator('input').fill('after')
-  alert = nextAlert()
+  let alert = nextAlert()
   await panel.getByRole('button', { name: '确认修改' }).click()
   assert.equal(await alert, 'ok')
   assert.deepEqual(await heard(`qov${label.id}`, 1), [{ key: `qov${label.id}`, data: '["after"]', comtype: 'KaLabel' }])
@@ -286,8 +295,9 @@ test('the console logs in, replaces a sheet from a workbook and sets a component
     return { status: res.status, type: res.headers.get('Content-Type'), bytes: [...new Uint8Array(await res.arrayBuffer())] }
   }, `/${reference}`)
   assert.deepEqual(served, { status: 200, type: 'image/png', bytes: [...readFileSync(join(fixtures, 'dot.png'))] })
+})
 
-  // A new password sends the old cookie back to the login page; logging in again lets it through.
+test('a new password sends the console back to the login page; logging in again lets it through', async () => {
   const consoleVolume = () =>
     consolePage.evaluate(async () => {
       const form = new FormData()
