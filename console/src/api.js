@@ -5,6 +5,12 @@ export async function qovPost(fields) {
   const form = new FormData()
   for (const [name, value] of Object.entries(fields)) form.append(name, value)
   const response = await fetch('/qovpost', { method: 'POST', body: form, credentials: 'same-origin' })
+  // Only a refused cookie is redirected (to the login page): go there rather
+  // than show that page's source; the answer never settles.
+  if (response.redirected) {
+    window.location.replace(response.url)
+    return new Promise(() => {})
+  }
   return { status: response.status, statusText: response.statusText, text: await response.text() }
 }
 
@@ -16,6 +22,9 @@ export async function qovPostJson(fields) {
       alert(answer.statusText)
       return null
     }
+    // The components are empty text until the program has shown a view:
+    // nothing to list, and nothing wrong.
+    if (answer.text === '') return null
     try {
       return JSON.parse(answer.text)
     } catch {
