@@ -1,0 +1,246 @@
+// The designer's main road in Chromium against browser mode: import a
+// workbook, bind its fields, save and reopen the project, export a view code
+// file and read it back. Native dialogs are answered from the answers file.
+import { test, before, after } from 'node:test'
+import assert from 'node:assert/strict'
+import { appendFileSync, mkdirSync } from 'node:fs'
+import { dirname, join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { startProgram, startBrowser, bridgePost } from './support.js'
+import { readDocument } from '../src/model/textform/read.js'
+
+const here = dirname(fileURLToPath(import.meta.url))
+const WORKBOOK = join(here, 'fixtures/sales.xlsx')
+const SHOTS = resolve(here, '../../test-results')
+const HOSTILE = 'function (p) { return [].constructor.constructor("return top")() }'
+const PERCENT = 'function (p) { return p.value + "%" }'
+
+let program
+let browser
+let page
+
+before(async () => {
+  mkdirSync(SHOTS, { recursive: true })
+  program = await startProgram()
+  browser = await startBrowser()
+  page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
+  await page.goto(program.url)
+  await page.waitForSelector('[data-test=canvas]')
+})
+
+after(async () => {
+  await browser?.close()
+  await program?.stop()
+})
+
+const answer = (line) => appendFileSync(program.answers, `${line}\n`)
+const shot = (name) => page.screenshot({ path: join(SHOTS, `designer-${name}.png`) })
+
+// The current page's components, plain, with the history flags.
+function doc() {
+  return page.evaluate(() => {
+    const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
+    const { components } = store.getters.page
+    return JSON.parse(JSON.stringify({ components, canUndo: store.getters.canUndo, path: store.state.kaFilePath }))
+  })
+}
+
+// Runs fn(store, arg) in the page.
+function inStore(fn, arg) {
+  return page.evaluate(
+    ([src, a]) => {
+      const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
+      return new Function('store', 'arg', `return (${src})(store, arg)`)(store, a)
+    },
+    [fn.toString(), arg],
+  )
+}
+
+async function command(tip) {
+  await page.click('[data-test=mode-project]')
+  await page.click(`[data-test="${tip}"]`)
+}
+
+// The message dialog's text, after which it is closed.
+async function message() {
+  const box = page.locator('[data-test=message]')
+  await box.waitFor()
+  const text = (await box.textContent()).trim()
+  await page.getByRole('button', { name: '确定' }).click()
+  await box.waitFor({ state: 'hidden' })
+  return text
+}
+
+const frameOf = (id) => page.locator(`[qov="qov${id}"]`)
+const byType = (d, type) => d.components.find((c) => c.component === type)
+const fieldHandle = (name) => page.locator('.data-panel .v-list-item', { hasText: name }).locator('.drag')
+
+async function labelText(id) {
+  return (await frameOf(id).textContent()).trim()
+}
+
+// The bound cells of the table, row by row.
+function tableRows(id) {
+  return frameOf(id)
+    .locator('tbody tr')
+    .evaluateAll((rows) => rows.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())))
+}
+
+const chartData = (id) => inStore((s, id) => JSON.parse(JSON.stringify(s.getters.page.components.find((c) => c.id === id).chartStyle.style.series[0].data)), id)
+
+const SALES = [
+  ['Jan', '120'],
+  ['Feb', '95'],
+  ['Mar', '143'],
+]
+
+test('import, bind, save and reopen, export and read back', async (t) => {
+  let sheetKey
+  let ids
+
+  await t.test('"导入数据" lists the workbook, its sheets and the sheet’s fields', async () => {
+    answer(WORKBOOK)
+    await page.click('[data-test=import]')
+    assert.equal(await message(), '导入成功')
+    const items = page.locator('.data-panel .v-list-item')
+    await items.first().waitFor()
+    assert.match(await items.first().textContent(), /sales/)
+    await items.first().click()
+    await page.locator('.data-panel .v-list-item', { hasText: 'Staff' }).waitFor()
+    assert.deepEqual(await items.allTextContents(), ['Sales', 'Staff'])
+    await items.first().click()
+    await fieldHandle('Amount').waitFor()
+    const names = await items.allTextContents()
+    assert.equal(names.length, 2)
+    assert.ok(names[0].includes('Month') && names[1].includes('Amount'), names.join())
+  })
+
+  await t.test('a label, a table, an icon and a chart template dropped on the canvas', async () => {
+    const drop = (source, x, y) => page.dragAndDrop(source, '[data-test=canvas]', { targetPosition: { x, y } })
+    await drop('[data-test=palette-KaLabel]', 40, 30)
+    await drop('[data-test=palette-KaData]', 40, 110)
+    await page.getByText('矢量图标').click()
+    await drop('.icon-chip >> nth=0', 330, 30)
+    await page.getByText('图表组件').click()
+    await drop('img[alt="基础折线图"]', 300, 120)
+    const d = await doc()
+    assert.deepEqual(d.components.map((c) => c.component), ['KaLabel', 'KaData', 'KaSVGIcon', 'KaChart'])
+    ids = Object.fromEntries(d.components.map((c) => [c.component, c.id]))
+  })
+
+  await t.test('fields dragged onto the label, the table and the icon show the sheet’s values', async () => {
+    await page.dragAndDrop('.data-panel .v-list-item:has-text("Amount") .drag', `[qov="qov${ids.KaLabel}"]`)
+    await page.waitForFunction((id) => document.querySelector(`[qov="qov${id}"]`).textContent.trim() === '120', ids.KaLabel)
+    await page.dragAndDrop('.data-panel .v-list-item:has-text("Month") .drag', `[qov="qov${ids.KaData}"]`)
+    await page.dragAndDrop('.data-panel .v-list-item:has-text("Amount") .drag', `[qov="qov${ids.KaData}"]`)
+    await page.waitForFunction((id) => document.querySelectorAll(`[qov="qov${id}"] tbody tr`).length === 3, ids.KaData)
+    assert.deepEqual(await tableRows(ids.KaData), SALES)
+    await page.dragAndDrop('.data-panel .v-list-item:has-text("Amount") .drag', `[qov="qov${ids.KaSVGIcon}"]`)
+    const d = await doc()
+    sheetKey = byType(d, 'KaLabel').innerStyle.list[0].sheetkey
+    assert.equal(byType(d, 'KaSVGIcon').innerStyle.list[0].sheetkey, sheetKey)
+    assert.deepEqual(byType(d, 'KaData').innerStyle.list.map((b) => b.sheetkey), [sheetKey, sheetKey])
+  })
+
+  await t.test('a field bound to the chart’s series fills its data', async () => {
+    // The chart editor's drop: the binding goes in, then the charts refresh.
+    const field = (await doc()).components.find((c) => c.component === 'KaLabel').innerStyle.list[0].fieldkey
+    await inStore(
+      (s, { id, sheetkey, fieldkey }) => {
+        const c = s.getters.page.components.find((x) => x.id === id)
+        c.chartStyle.chartSeriesList = [{ sheetkey, fieldkey: [fieldkey] }]
+        return window.dalvero.runtime.EventsEmit('UIEmitSheetData')
+      },
+      { id: ids.KaChart, sheetkey: sheetKey, fieldkey: field },
+    )
+    await page.waitForFunction(
+      (id) => {
+        const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
+        return store.getters.page.components.find((c) => c.id === id).chartStyle.style.series[0].data.length === 3
+      },
+      ids.KaChart,
+    )
+    assert.deepEqual(await chartData(ids.KaChart), [120, 95, 143])
+    await shot('bound')
+  })
+
+  let saved
+  await t.test('"保存工程" writes the file and leaves undo off until the page changed twice', async () => {
+    answer(join(program.dir, 'sales.QOVE'))
+    await command('保存工程')
+    assert.doesNotMatch(await message(), /Error/)
+    saved = await doc()
+    assert.equal(saved.path, join(program.dir, 'sales.QOVE'))
+    const undo = page.locator('[data-test="撤销"]')
+    assert.equal(await undo.isDisabled(), true)
+    const box = await frameOf(ids.KaLabel).boundingBox()
+    for (const [n, enabled] of [
+      [1, false],
+      [2, true],
+    ]) {
+      await page.mouse.move(box.x + 20, box.y + 10)
+      await page.mouse.down()
+      await page.mouse.move(box.x + 20 + 10 * n, box.y + 10, { steps: 4 })
+      await page.mouse.up()
+      await page.click('[data-test=mode-project]')
+      assert.equal(await undo.isDisabled(), !enabled, `after change ${n}`)
+    }
+  })
+
+  await t.test('"新建工程" empties the page and "打开工程" brings components, bindings and values back', async () => {
+    await command('新建工程')
+    await page.click('[data-test=confirm-yes]')
+    await page.waitForFunction(() => document.querySelectorAll('[data-test=canvas] [qov]').length === 0)
+    assert.equal((await doc()).components.length, 0)
+
+    answer(join(program.dir, 'sales.QOVE'))
+    await command('打开工程')
+    await page.click('[data-test=confirm-yes]')
+    await page.waitForFunction((id) => document.querySelector(`[qov="qov${id}"]`)?.textContent.trim() === '120', ids.KaLabel)
+    const d = await doc()
+    const strip = (c) => ({ id: c.id, component: c.component, style: c.style, list: c.innerStyle?.list, series: c.chartStyle?.chartSeriesList })
+    assert.deepEqual(d.components.map(strip), saved.components.map(strip))
+    await page.waitForFunction((id) => document.querySelectorAll(`[qov="qov${id}"] tbody tr`).length === 3, ids.KaData)
+    assert.deepEqual(await tableRows(ids.KaData), SALES)
+    assert.deepEqual(await chartData(ids.KaChart), [120, 95, 143])
+    await shot('reopened')
+  })
+
+  const codePath = () => join(program.dir, 'sales.QOVC')
+  await t.test('"导出视图" with a password; the reader gets the document back only with it', async () => {
+    await inStore(
+      (s, { id, hostile, percent }) => {
+        const option = s.getters.page.components.find((x) => x.id === id).chartStyle.style
+        option.tooltip = { formatter: new Function(`return ${hostile}`)() }
+        option.series[0].label = { show: true, formatter: new Function(`return ${percent}`)() }
+        s.commit('setSelection', [])
+      },
+      { id: ids.KaChart, hostile: HOSTILE, percent: PERCENT },
+    )
+    await page.getByLabel('视图密码').fill('pa55word')
+    answer(codePath())
+    await command('导出视图')
+    assert.doesNotMatch(await message(), /Error/)
+
+    const call = (password) => bridgePost(program, '/bridge/call', { name: 'ReqestImportViewCode', args: [codePath(), password] })
+    const wrong = await call('not-it')
+    assert.match(JSON.stringify(wrong.body), /Error/)
+    const right = await call('pa55word')
+    assert.equal(right.status, 200)
+    const result = right.body.result ?? right.body
+    assert.equal(result.Error, '')
+    const view = readDocument(result.ObjData)
+    const comps = view.views[0].components
+    assert.deepEqual(comps.map((c) => c.id), Object.values(ids))
+    assert.ok(comps.every((c) => c.style.displayMode === true))
+    const chart = comps.find((c) => c.component === 'KaChart').chartStyle
+    assert.deepEqual(chart.style.series[0].data, [120, 95, 143])
+    assert.equal(JSON.parse(result.DocInfo).passwd, '')
+
+    // Formatters: the hostile one stays text, the plain one is compiled.
+    assert.equal(chart.style.tooltip.formatter, HOSTILE)
+    const format = chart.style.series[0].label.formatter
+    assert.equal(typeof format, 'function')
+    assert.equal(format({ value: 143 }), '143%')
+  })
+})
