@@ -25,6 +25,7 @@ before(async () => {
   browser = await startBrowser()
   page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
   await page.goto(program.url)
+  page.setDefaultTimeout(10000)
   await page.waitForSelector('[data-test=canvas]')
 })
 
@@ -98,31 +99,39 @@ test('import, bind, save and reopen, export and read back', async (t) => {
   let sheetKey
   let ids
 
-  await t.test('"导入数据" lists the workbook, its sheets and the sheet’s fields', async () => {
+  await t.test('"导入数据" lists the workbook once per sheet, its sheets and the sheet’s fields', async () => {
     answer(WORKBOOK)
     await page.click('[data-test=import]')
     assert.equal(await message(), '导入成功')
-    const items = page.locator('.data-panel .v-list-item')
-    await items.first().waitFor()
-    assert.match(await items.first().textContent(), /sales/)
-    await items.first().click()
-    await page.locator('.data-panel .v-list-item', { hasText: 'Staff' }).waitFor()
-    assert.deepEqual(await items.allTextContents(), ['Sales', 'Staff'])
-    await items.first().click()
+    const items = page.locator('.data-panel .v-list-item-title')
+    await items.nth(1).waitFor()
+    // Every sheet is an import of its own under the workbook's name.
+    assert.deepEqual(await items.allTextContents(), ['sales', 'sales'])
+    const sheets = []
+    for (const i of [0, 1]) {
+      await items.nth(i).click()
+      await page.getByRole('button', { name: '回到列表' }).waitFor()
+      sheets.push(await items.allTextContents())
+      await page.getByRole('button', { name: '回到列表' }).click()
+      await page.getByRole('button', { name: '导入数据' }).waitFor()
+    }
+    assert.deepEqual(sheets.flat().sort(), ['Sales', 'Staff'])
+    await items.nth(sheets.findIndex((s) => s[0] === 'Sales')).click()
+    await items.filter({ hasText: 'Sales' }).click()
     await fieldHandle('Amount').waitFor()
-    const names = await items.allTextContents()
-    assert.equal(names.length, 2)
-    assert.ok(names[0].includes('Month') && names[1].includes('Amount'), names.join())
+    assert.deepEqual(await items.allTextContents(), ['Amount REAL', 'Month TEXT'])
   })
 
   await t.test('a label, a table, an icon and a chart template dropped on the canvas', async () => {
     const drop = (source, x, y) => page.dragAndDrop(source, '[data-test=canvas]', { targetPosition: { x, y } })
-    await drop('[data-test=palette-KaLabel]', 40, 30)
-    await drop('[data-test=palette-KaData]', 40, 110)
-    await page.getByText('矢量图标').click()
-    await drop('.icon-chip >> nth=0', 330, 30)
-    await page.getByText('图表组件').click()
-    await drop('img[alt="基础折线图"]', 300, 120)
+    await drop('[data-test=palette-KaLabel]', 10, 10)
+    await drop('[data-test=palette-KaData]', 10, 150)
+    await page.getByText('矢量图标', { exact: true }).click()
+    // The icon set is a large chunk of its own, loaded on first opening.
+    await page.locator('.icon-chip').first().waitFor({ timeout: 30000 })
+    await drop('.icon-chip >> nth=0', 180, 10)
+    await page.getByText('图表组件', { exact: true }).click()
+    await drop('img[alt="基础折线图"]', 300, 10)
     const d = await doc()
     assert.deepEqual(d.components.map((c) => c.component), ['KaLabel', 'KaData', 'KaSVGIcon', 'KaChart'])
     ids = Object.fromEntries(d.components.map((c) => [c.component, c.id]))
