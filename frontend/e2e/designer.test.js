@@ -34,6 +34,21 @@ after(async () => {
   await program?.stop()
 })
 
+// The chart's picture has stopped changing (its animation is over).
+async function chartSettled(id) {
+  await page.waitForFunction(
+    (id) => {
+      const canvas = document.querySelector(`[qov="qov${id}"] canvas`)
+      const now = canvas?.toDataURL()
+      const same = now && now === window.__lastChartPicture
+      window.__lastChartPicture = now
+      return same
+    },
+    id,
+    { polling: 300 },
+  )
+}
+
 const answer = (line) => appendFileSync(program.answers, `${line}\n`)
 const shot = (name) => page.screenshot({ path: join(SHOTS, `designer-${name}.png`) })
 
@@ -170,6 +185,7 @@ test('import, bind, save and reopen, export and read back', async (t) => {
       ids.KaChart,
     )
     assert.deepEqual(await chartData(ids.KaChart), [120, 95, 143])
+    await chartSettled(ids.KaChart)
     await shot('bound')
   })
 
@@ -212,6 +228,7 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     await page.waitForFunction((id) => document.querySelectorAll(`[qov="qov${id}"] tbody tr`).length === 3, ids.KaData)
     assert.deepEqual(await tableRows(ids.KaData), SALES)
     assert.deepEqual(await chartData(ids.KaChart), [120, 95, 143])
+    await chartSettled(ids.KaChart)
     await shot('reopened')
   })
 
