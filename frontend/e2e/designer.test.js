@@ -125,10 +125,10 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     const sheets = []
     for (const i of [0, 1]) {
       await items.nth(i).click()
-      await page.getByRole('button', { name: '回到列表' }).waitFor()
+      await items.filter({ hasText: /^(Sales|Staff)$/ }).waitFor()
       sheets.push(await items.allTextContents())
       await page.getByRole('button', { name: '回到列表' }).click()
-      await page.getByRole('button', { name: '导入数据' }).waitFor()
+      await items.filter({ hasText: /^sales$/ }).nth(1).waitFor()
     }
     assert.deepEqual(sheets.flat().sort(), ['Sales', 'Staff'])
     await items.nth(sheets.findIndex((s) => s[0] === 'Sales')).click()
@@ -268,5 +268,23 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     const format = chart.style.series[0].label.formatter
     assert.equal(typeof format, 'function')
     assert.equal(format({ value: 143 }), '143%')
+  })
+
+  await t.test('the page’s own reader, reopening the project, treats the two formatters alike', async () => {
+    await command('保存工程')
+    assert.doesNotMatch(await message(), /Error/)
+    await command('新建工程')
+    await page.click('[data-test=confirm-yes]')
+    await page.waitForFunction(() => document.querySelectorAll('[data-test=canvas] [qov]').length === 0)
+    answer(join(program.dir, 'sales.QOVE'))
+    await command('打开工程')
+    await page.click('[data-test=confirm-yes]')
+    await frameOf(ids.KaChart).waitFor()
+    const seen = await inStore((s, id) => {
+      const option = s.getters.page.components.find((x) => x.id === id).chartStyle.style
+      const format = option.series[0].label.formatter
+      return { tooltip: option.tooltip.formatter, label: typeof format === 'function' ? format({ value: 95 }) : format }
+    }, ids.KaChart)
+    assert.deepEqual(seen, { tooltip: HOSTILE, label: '95%' })
   })
 })
