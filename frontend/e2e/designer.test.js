@@ -95,11 +95,17 @@ async function labelText(id) {
   return (await frameOf(id).textContent()).trim()
 }
 
-// The bound cells of the table, row by row.
-function tableRows(id) {
-  return frameOf(id)
-    .locator('tbody tr')
-    .evaluateAll((rows) => rows.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())))
+// Waits until the table's cells, row by row, are the given ones.
+async function tableShows(id, rows) {
+  const cells = () =>
+    frameOf(id)
+      .locator('tbody tr')
+      .evaluateAll((trs) => trs.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())))
+  const want = JSON.stringify(rows)
+  for (const end = Date.now() + 10000; JSON.stringify(await cells()) !== want && Date.now() < end; ) {
+    await new Promise((r) => setTimeout(r, 100))
+  }
+  assert.deepEqual(await cells(), rows)
 }
 
 const chartData = (id) => inStore((s, id) => JSON.parse(JSON.stringify(s.getters.page.components.find((c) => c.id === id).chartStyle.style.series[0].data)), id)
@@ -157,8 +163,7 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     await page.waitForFunction((id) => document.querySelector(`[qov="qov${id}"]`).textContent.trim() === '120', ids.KaLabel)
     await page.dragAndDrop('.data-panel .v-list-item:has-text("Month") .drag', `[qov="qov${ids.KaData}"]`)
     await page.dragAndDrop('.data-panel .v-list-item:has-text("Amount") .drag', `[qov="qov${ids.KaData}"]`)
-    await page.waitForFunction((id) => document.querySelectorAll(`[qov="qov${id}"] tbody tr`).length === 3, ids.KaData)
-    assert.deepEqual(await tableRows(ids.KaData), SALES)
+    await tableShows(ids.KaData, SALES)
     await page.dragAndDrop('.data-panel .v-list-item:has-text("Amount") .drag', `[qov="qov${ids.KaSVGIcon}"]`)
     const d = await doc()
     sheetKey = byType(d, 'KaLabel').innerStyle.list[0].sheetkey
@@ -225,8 +230,7 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     const d = await doc()
     const strip = (c) => ({ id: c.id, component: c.component, style: c.style, list: c.innerStyle?.list, series: c.chartStyle?.chartSeriesList })
     assert.deepEqual(d.components.map(strip), saved.components.map(strip))
-    await page.waitForFunction((id) => document.querySelectorAll(`[qov="qov${id}"] tbody tr`).length === 3, ids.KaData)
-    assert.deepEqual(await tableRows(ids.KaData), SALES)
+    await tableShows(ids.KaData, SALES)
     assert.deepEqual(await chartData(ids.KaChart), [120, 95, 143])
     await chartSettled(ids.KaChart)
     await shot('reopened')
