@@ -149,7 +149,7 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     await drop('[data-test=palette-KaData]', 10, 150)
     await page.getByText('矢量图标', { exact: true }).click()
     // The icon set is a large chunk of its own, loaded on first opening.
-    await page.locator('.icon-chip').first().waitFor({ timeout: 30000 })
+    await page.locator('.icon-chip').first().waitFor()
     await drop('.icon-chip >> nth=0', 180, 10)
     await page.getByText('图表组件', { exact: true }).click()
     await drop('img[alt="基础折线图"]', 300, 10)
