@@ -61,6 +61,19 @@ TEST_F(BrowserServerTest, RequestsTheCarriedFilesDoNotAnswerReachTheLoader) {
   EXPECT_NE(post->status, 200);
 }
 
+// Compressing per request made the large front-end chunks take seconds.
+TEST_F(BrowserServerTest, CarriedFilesGoOutUncompressedWhateverTheBrowserAccepts) {
+  auto cli = Client();
+  cli.set_decompress(false);
+  auto plain = cli.Get("/index.html", Auth());
+  auto offered = cli.Get("/index.html", {{"X-Dalvero-Token", "secret-token"}, {"Accept-Encoding", "gzip, deflate, br"}});
+  ASSERT_TRUE(plain && offered);
+  EXPECT_EQ(offered->status, 200);
+  EXPECT_FALSE(offered->has_header("Content-Encoding"));
+  EXPECT_EQ(offered->body, plain->body);
+  EXPECT_NE(offered->body.find("<div id=\"app\""), std::string::npos);
+}
+
 TEST_F(BrowserServerTest, EventsFlowBetweenPagesAndBackEnd) {
   std::promise<json> backend_got;
   server_->Runtime().Events().On("FromPage", [&](const std::vector<json>& v) { backend_got.set_value(v.at(0)); });

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -229,7 +230,13 @@ struct BrowserServer::Impl {
       else
         res.set_header(k, v);
     }
-    res.set_content(std::move(response.body), content_type);
+    if (response.body.empty()) return res.set_content("", content_type);
+    // A fixed-length provider is sent as it is: the library would otherwise
+    // compress every text answer per request, seconds for the large chunks.
+    auto body = std::make_shared<std::string>(std::move(response.body));
+    res.set_content_provider(body->size(), content_type, [body](size_t offset, size_t length, httplib::DataSink& sink) {
+      return sink.write(body->data() + offset, length);
+    });
   }
 
   void Routes() {
