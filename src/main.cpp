@@ -20,7 +20,10 @@ struct CommandLine {
 
 const char kUsage[] =
     "usage: dalvero [--serve [--port N] [--token T] [--dialog-answers FILE]]\n"
-    "       dalvero --self-test SCREENSHOT.png   (open the window, check the page and the bridge, exit)\n";
+#ifdef DALVERO_HAVE_SHELL
+    "       dalvero --self-test SCREENSHOT.png   (open the window, check the page and the bridge, exit)\n"
+#endif
+    ;
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out) {
   for (int i = 1; i < argc; ++i) {
@@ -91,6 +94,10 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "No display found: starting browser mode instead of the window.\n");
 #else
+  if (!command.self_test_png.empty()) {
+    std::fprintf(stderr, "Error: this build has no desktop window to test\n");
+    return 1;
+  }
   std::fprintf(stderr, "This build has no desktop window: starting browser mode.\n");
 #endif
   std::fflush(stdout);
