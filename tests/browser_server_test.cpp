@@ -66,7 +66,7 @@ TEST_F(BrowserServerTest, CarriedFilesGoOutUncompressedWhateverTheBrowserAccepts
   auto cli = Client();
   cli.set_decompress(false);
   auto plain = cli.Get("/index.html", Auth());
-  auto offered = cli.Get("/index.html", {{"X-Dalvero-Token", "secret-token"}, {"Accept-Encoding", "gzip, deflate, br"}});
+  auto offered = cli.Get("/index.html", {{"X-Dalvero-Token", kToken}, {"Accept-Encoding", "gzip, deflate, br"}});
   ASSERT_TRUE(plain && offered);
   EXPECT_EQ(offered->status, 200);
   EXPECT_FALSE(offered->has_header("Content-Encoding"));
