@@ -121,6 +121,20 @@ void BM_InflateAndParseSheet(benchmark::State& state) {
   Report(state, peak);
 }
 
+// One INSERT statement text with the values as literals, as a program that
+// does not prepare statements would run it.
+std::string InsertText(const std::vector<std::string>& names, const std::vector<std::string>& types,
+                       const std::vector<std::string>& values) {
+  std::string sql = "INSERT INTO \"t\" (";
+  for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + Lib::QuoteIdentifier(names[i]);
+  sql += ") VALUES (";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    sql += i ? ", " : "";
+    sql += types[i] == "TEXT" ? Lib::QuoteText(values[i]) : Lib::ConvertsToDouble(values[i]) ? values[i] : "NULL";
+  }
+  return sql + ")";
+}
+
 // (b) SQLite alone: one generated INSERT text per row, one transaction.
 void BM_SqliteGeneratedInserts(benchmark::State& state) {
   const std::vector<std::string> names = {"Name", "Count", "Amount", "Share", "Date", "Time"};
@@ -141,7 +155,7 @@ void BM_SqliteGeneratedInserts(benchmark::State& state) {
       row[3] = std::to_string(r % 100) + ".0%";
       row[4] = "2013-09-" + std::to_string(10 + r % 18);
       row[5] = "12:34:56";
-      sqlite3_exec(db, Lib::GenerateInsertSQL("t", names, types, row).c_str(), nullptr, nullptr, nullptr);
+      sqlite3_exec(db, InsertText(names, types, row).c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
@@ -162,7 +176,7 @@ void BM_ReadDisplayTexts(benchmark::State& state) {
   Report(state, peak);
 }
 
-// The import: reader, display texts, generated INSERTs, one transaction.
+// The import: reader, display texts, one prepared INSERT, one transaction.
 void BM_ImportWorkbook(benchmark::State& state) {
   Workbook();
   PeakMemory peak;

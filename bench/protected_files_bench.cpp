@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "core/key.h"
 #include "core/project_file.h"
 #include "core/view_code_file.h"
+#include "editor/editor_sql.h"
 #include "lib/file_io.h"
 #include "lib/xz.h"
 
@@ -50,6 +52,7 @@ fs::path MakeImage() {
   sqlite3_open(path.c_str(), &db);
   Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;");
   Exec(db, "CREATE TABLE MEDIA (ViewId TEXT, CompoId TEXT, Data BLOB);");
+  Exec(db, "CREATE TABLE VOLUME (PriKey TEXT, FileName TEXT, SecKey TEXT, SheetName BLOB);");
   Exec(db,
        "CREATE TABLE SHEET (Region TEXT, City TEXT, Product TEXT, Day TEXT, Units INTEGER, Revenue REAL, Note TEXT);");
   std::mt19937_64 rng(42);
@@ -102,6 +105,16 @@ const fs::path& Image() {
 const std::string& ImageBytes() {
   static const std::string bytes = Lib::ReadWholeFile(Image()).value();
   return bytes;
+}
+
+// The image in an editor store, as a save finds it.
+Editor::EditorSQL& Store() {
+  static const std::shared_ptr<Editor::EditorSQL> store = [] {
+    auto made = Editor::NewSQL();
+    if (!made || !(*made)->Restore(ImageBytes())) std::exit(1);
+    return *made;
+  }();
+  return *store;
 }
 
 const Core::KEY& Keys() {
@@ -171,7 +184,39 @@ void BM_PlainImage_Write(benchmark::State& state) {
   }
 }
 
+// What a save must do anyway, done the plain way: the store's pages copied
+// into a file, that file vacuumed, its bytes written to the target.
+void BM_Reference_BackupVacuumWrite(benchmark::State& state) {
+  const fs::path copy = WorkDir() / "backup.db";
+  const fs::path out = WorkDir() / "plain.db";
+  for (auto _ : state) {
+    fs::remove(copy);
+    sqlite3* db = nullptr;
+    sqlite3_open(copy.c_str(), &db);
+    sqlite3_backup* backup = sqlite3_backup_init(db, "main", Store().db, "main");
+    sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK) Fail(state, "backup");
+    Exec(db, "VACUUM");
+    sqlite3_close(db);
+    auto bytes = Lib::ReadWholeFile(copy);
+    auto file = Lib::ReplacingFile::Create(out);
+    if (!bytes || !file || !file->Write(*bytes) || !file->Commit()) Fail(state, "write");
+  }
+}
+
 // --- the formats ---------------------------------------------------------------
+
+// The whole of a save: the store's image, then the project file from it.
+void BM_Project_SaveFromStore(benchmark::State& state) {
+  const fs::path out = WorkDir() / "p.QOVE";
+  for (auto _ : state) {
+    auto image = Store().Backup();
+    if (!image) return Fail(state, image.error().text);
+    if (auto s = Keys().EncryptProjectData(out, *image, "{}"); !s) Fail(state, s.error().text);
+    fs::remove(*image);
+  }
+  ReportSize(state, out);
+}
 
 void BM_Project_Save(benchmark::State& state) {
   const fs::path out = WorkDir() / "p.QOVE";
@@ -225,6 +270,8 @@ BENCHMARK(BM_XzTool_Compress6)->Apply(Configure);
 BENCHMARK(BM_XzTool_Decompress)->Apply(Configure);
 BENCHMARK(BM_PlainImage_VacuumInto)->Apply(Configure);
 BENCHMARK(BM_PlainImage_Write)->Apply(Configure);
+BENCHMARK(BM_Reference_BackupVacuumWrite)->Apply(Configure);
+BENCHMARK(BM_Project_SaveFromStore)->Apply(Configure);
 BENCHMARK(BM_Project_Save)->Apply(Configure);
 BENCHMARK(BM_Project_Open)->Apply(Configure);
 BENCHMARK(BM_ViewCode_Export)->Apply(Configure);
@@ -243,6 +290,7 @@ int main(int argc, char** argv) {
   // Test data and key set are made before any timing starts.
   for (const char* old : {"image.db.xz", "p.QOVE", "v.QOVC"}) fs::remove(WorkDir() / old);
   ImageBytes();
+  Store();
   Keys();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

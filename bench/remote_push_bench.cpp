@@ -23,7 +23,7 @@ constexpr const char* kSheet = "e5555555-5555-4555-8555-555555555555";
 constexpr int kRowsPerPush = 10;
 
 struct Bench {
-  test_support::FakeShellRuntime runtime;
+  testing_support::FakeShellRuntime runtime;
   app::App app;
   std::unique_ptr<Platform::HttpServer> server;
   int port = 0;

@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+# Benchmarks are only compiled here (they run by their own scripts).
+cmake --build build -j2 --target benchmarks
 
 echo "== C++ tests"
 ctest --test-dir build --output-on-failure -j2

@@ -10,9 +10,11 @@
 #include "build_settings.h"
 #include "core/key.h"
 #include "lib/app_keys.h"
+#include "lib/digested_encryption.h"
 #include "lib/random_text.h"
 #include "lib/rsa.h"
 #include "protected_file_support.h"
+#include "store_test_support.h"
 
 namespace {
 
@@ -66,6 +68,30 @@ TEST(CipherTest, EncryptDataFormAndErrors) {
   }
 }
 
+// The one-pass form must give what EncryptData gives, with the right digest,
+// whatever the size relative to its pieces (256 KiB) and whatever the source.
+TEST(CipherTest, EncryptAndDigestAgreeWithThePlainOperations) {
+  const std::string key(32, 'k');
+  store_test::ScopedTempDir tmp;
+  const auto path = tmp.path() / "image.db";
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{256} << 10, (std::size_t{512} << 10) + 7}) {
+    SCOPED_TRACE(size);
+    std::string plain(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) plain[i] = static_cast<char>(i * 7 + i / 4096);
+    testsupport::WriteFile(path, plain);
+    for (auto made : {Lib::EncryptAndDigest(key, plain), Lib::EncryptFileAndDigest(key, path)}) {
+      ASSERT_TRUE(made) << made.error().text;
+      EXPECT_EQ(made->enciphered.size(), size + 16);
+      EXPECT_EQ(made->digest, Lib::Sha256(made->enciphered));
+      EXPECT_EQ(Lib::DecryptData(key, made->enciphered).value(), plain);
+    }
+  }
+  EXPECT_FALSE(Lib::EncryptAndDigest(std::string(31, 'k'), "x"));
+  auto missing = Lib::EncryptFileAndDigest(key, tmp.path() / "missing.db");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text, "open " + (tmp.path() / "missing.db").string() + ": No such file or directory");
+}
+
 TEST(CipherTest, CryptPasswdKnownAnswerAndFloor) {
   // PBKDF2-HMAC-SHA-256("Password", "NaCl", 80000), first 32 bytes.
   EXPECT_EQ(Lib::CryptPasswd("NaCl", "Password", 80000).value(),
@@ -103,6 +129,7 @@ TEST(RsaTest, SignatureAndCheck) {
   EXPECT_EQ(s->digest, Lib::Sha256("payload"));
   EXPECT_EQ(s->signature.size(), 256u);
   EXPECT_TRUE(Lib::CheckSignature("payload", s->signature, s->digest, key));
+  EXPECT_EQ(Lib::SignDigest(s->digest, key).value(), s->signature);  // PKCS#1 v1.5 is deterministic
 
   std::string bad_signature = s->signature;
   bad_signature[0] ^= 1;

@@ -51,6 +51,7 @@ TEST_F(PushTest, AppendsOrReplacesRows) {
       {false, R"([["b", 7], [7, "12.5"]])",
        {{"text", "a", "real", "1.5"}, {"text", "b", "real", "7.0"}, {"text", "7.00000000", "real", "12.5"}}},
       {true, R"([["b", 7]])", {{"text", "b", "real", "7.0"}}},
+      {true, R"([["i", "-Inf"], ["n", "NaN"]])", {{"text", "i", "real", "-Inf"}, {"text", "n", "null", "<null>"}}},
       // Cells that are neither text nor number store empty text or NULL.
       {false, R"([[{"x": 1}, "abc"], [true, null], [[1], []]])",
        {{"text", "a", "real", "1.5"}, {"text", "", "null", "<null>"}, {"text", "", "null", "<null>"},
@@ -81,7 +82,6 @@ TEST_F(PushTest, FailedPushChangesNothing) {
       {R"([["b", 1], ["c", 2, 3]])", "提交数据列数和数据库字段数量不一致"},
       {R"([["b", 1], ["c"]])", "提交数据列数和数据库字段数量不一致"},
       {R"([["b", 1], "c"])", "行数据不是数组类型"},
-      {R"([["b", 1], ["c", "Inf"]])", "no such column: Inf"},
       {R"({"rows": []})", ""},
       {R"([["b", 1)", ""},
       {"", ""},
@@ -110,6 +110,26 @@ TEST_F(PushTest, MissingTableIsReportedAndNotCreated) {
     EXPECT_EQ(Content(store_->db), before);
     ExpectStoreIdle();
   }
+}
+
+// Pushes keep the table's inserter between calls; a table rebuilt with
+// other types, or a store restored from an image, must not get the old one.
+TEST_F(PushTest, ARebuiltOrRestoredTableIsReadAgain) {
+  store_test::ScopedTempDir tmp;
+  ASSERT_TRUE(store_->RemotePostUpdateDB(kSheet, false, R"([["b", 2]])"));
+  auto image_path = store_->Backup();
+  ASSERT_TRUE(image_path) << image_path.error().text;
+  std::string image = store_test::ReadFile(*image_path);
+
+  store_test::Exec(store_->db, Lib::GenerateDropTableSQL(kSheet) + ";" +
+                                   Lib::GenerateCreateTableSQL(kSheet, {"Name", "Amount"}, {"REAL", "TEXT"}));
+  ASSERT_TRUE(store_->RemotePostUpdateDB(kSheet, false, R"([["c", 3]])"));
+  EXPECT_EQ(Sheet(), (Table{{"null", "<null>", "text", "3.00000000"}}));
+
+  ASSERT_TRUE(store_->Restore(image));
+  ASSERT_TRUE(store_->RemotePostUpdateDB(kSheet, false, R"([["d", 4]])"));
+  EXPECT_EQ(Sheet(), (Table{{"text", "a", "real", "1.5"}, {"text", "b", "real", "2.0"}, {"text", "d", "real", "4.0"}}));
+  ExpectStoreIdle();
 }
 
 // A commit hook that refuses the rows' commit turns it into a rollback, so

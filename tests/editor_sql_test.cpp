@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "store_test_support.h"
@@ -28,11 +26,6 @@ const char* kVolumeSchema =
 // One catalogued sheet with one text row.
 void AddSheet(sqlite3* db, const std::string& pri, const std::string& sec, const std::string& value) {
   store_test::AddSheet(db, pri, sec, {"Name"}, {"TEXT"}, {{value}});
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class EditorSQLTest : public ::testing::Test {
@@ -69,6 +62,10 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   auto source = NewStore();
   AddSheet(source->db, "eimport", "esheet", "O'Brien");
   Exec(source->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'0001ff')");
+  // Pages freed in the store are left out of the image.
+  Exec(source->db, "INSERT INTO MEDIA VALUES ('view', 'big', 'b.png', zeroblob(200000)); DELETE FROM MEDIA WHERE "
+                   "ComID = 'big'");
+  ASSERT_NE(Rows(source->db, "PRAGMA freelist_count"), (Table{{"0"}}));
 
   auto target = NewStore();
   AddSheet(target->db, "eold", "eoldsheet", "old");
@@ -83,9 +80,10 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   sqlite3* file = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path->c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   EXPECT_EQ(Content(file), Content(source->db));
+  EXPECT_EQ(Rows(file, "PRAGMA freelist_count"), (Table{{"0"}}));
   sqlite3_close(file);
 
-  auto restored = target->Restore(ReadFile(*path));
+  auto restored = target->Restore(store_test::ReadFile(*path));
   ASSERT_TRUE(restored) << restored.error().text;
   EXPECT_EQ(Content(target->db), Content(source->db));
   EXPECT_EQ(Rows(target->db, "SELECT hex(Data) FROM MEDIA"), (Table{{"0001FF"}}));
@@ -122,7 +120,7 @@ TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
   Exec(other, "CREATE TABLE VOLUME (x)");
   sqlite3_close(other);
 
-  for (const std::string& image : {std::string(), ReadFile(other_path)}) {
+  for (const std::string& image : {std::string(), store_test::ReadFile(other_path)}) {
     auto restored = store->Restore(image);
     ASSERT_FALSE(restored);
     EXPECT_EQ(restored.error().text, "数据库文件缺少MEDIA或VOLUME表");

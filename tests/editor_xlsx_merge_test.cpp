@@ -117,12 +117,10 @@ TEST_F(EditorXlsxMergeTest, RefusesUnfitWorkbooksAndChangesNothing) {
        "Age 字段在表 Upload 中没有找到对应的列"},
       {"empty sheet", {{"Upload", ""}}, "Upload 没有检测到可用表头"},
       {"no sheet at all", {}, "工作簿中没有工作表"},
-      {"value SQLite cannot read, halfway",
-       {{"S", xlsx_fixture::Rows({{"Name", "Age"}, {"a", "1"}, {"b", "2"}}) +
-                  "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>c</t></is></c>"
-                  "<c r=\"B4\" t=\"inlineStr\"><is><t>Infinity</t></is></c></row>" +
+      {"sheet broken halfway",
+       {{"S", xlsx_fixture::Rows({{"Name", "Age"}, {"a", "1"}, {"b", "2"}}) + "<row r=\"4\"><c></row>" +
                   xlsx_fixture::Row(5, {"d", "4"})}},
-       "no such column: Infinity"},
+       "malformed sheet xl/worksheets/sheet1.xml: mismatched tag at line 2"},
   };
   for (bool replace : {true, false}) {
     for (const Case& c : cases) {

@@ -105,7 +105,8 @@ TEST_F(EditorXlsxTest, StopsAtTheFirstSheetThatCannotBeImported) {
       {"formatting only", "<row r=\"1\"><c r=\"A1\" s=\"1\"/></row>", "Bad 没有检测到可用标头"},
       {"header only", xlsx_fixture::Rows({{"h"}}), "Bad 没有检测到可用数据"},
       {"duplicate header", xlsx_fixture::Rows({{"h", "h"}, {"1", "2"}}), "duplicate column name: h"},
-      {"value SQLite cannot read", xlsx_fixture::Rows({{"n"}, {"1"}, {"2"}, {"inf"}}), "no such column: inf"},
+      {"sheet broken halfway", xlsx_fixture::Rows({{"n"}, {"1"}, {"2"}}) + "<row r=\"4\"><c></row>",
+       "malformed sheet xl/worksheets/sheet2.xml: mismatched tag at line 2"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -122,7 +123,7 @@ TEST_F(EditorXlsxTest, StopsAtTheFirstSheetThatCannotBeImported) {
     EXPECT_EQ(Data(catalogue[0][1]), (Table{{"1.0"}}));
     // A failed insert leaves its table behind, empty and uncatalogued.
     auto tables = Rows(store_->db, "SELECT count(*) FROM sqlite_master WHERE type='table'");
-    EXPECT_EQ(tables[0][0], c.message == "no such column: inf" ? "4" : "3") << c.name;
+    EXPECT_EQ(tables[0][0], c.name == std::string("sheet broken halfway") ? "4" : "3") << c.name;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "lib/sql_text.h"
+#include "lib/sheet_row_insert.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,12 +11,11 @@
 namespace {
 
 using store_test::Rows;
+using store_test::Table;
 
 TEST(SqlTextTest, StatementTexts) {
   EXPECT_EQ(Lib::GenerateCreateTableSQL("t", {"Name", "Amount"}, {"TEXT", "REAL"}),
             R"(CREATE TABLE IF NOT EXISTS "t" ("Name" TEXT, "Amount" REAL))");
-  EXPECT_EQ(Lib::GenerateInsertSQL("t", {"Name", "Amount"}, {"TEXT", "REAL"}, {"O'Brien", "12.50", "extra"}),
-            R"(INSERT INTO "t" ("Name", "Amount") VALUES ('O''Brien', 12.50))");
   EXPECT_EQ(Lib::GenerateDropTableSQL(R"(a"b)"), R"(DROP TABLE IF EXISTS "a""b")");
   EXPECT_EQ(Lib::QuoteIdentifier(""), R"("")");
   EXPECT_EQ(Lib::QuoteText("it's"), "'it''s'");
@@ -34,8 +34,9 @@ TEST(SqlTextTest, RealConversion) {
   for (const auto& c : cases) EXPECT_EQ(Lib::ConvertsToDouble(c.text), c.converts) << '"' << c.text << '"';
 }
 
-// Runs the generated statements against a real store and reads back what
-// SQLite stored, so quoting and conversion are checked end to end.
+// Runs the generated statements and the row inserter against a real store
+// and reads back what SQLite stored, so quoting and conversion are checked
+// end to end.
 class SqlTextStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,6 +45,12 @@ class SqlTextStoreTest : public ::testing::Test {
     store_ = *store;
   }
   Lib::Status Run(const std::string& sql) { return Lib::Exec(store_->db, sql); }
+  Lib::Status Insert(const std::string& table, const std::vector<std::string>& names,
+                     const std::vector<std::string>& types, const std::vector<std::string>& values) {
+    auto insert = Lib::SheetRowInsert::Prepare(store_->db, table, names, types);
+    if (!insert) return std::unexpected(insert.error());
+    return insert->Insert(values);
+  }
 
   std::shared_ptr<Editor::EditorSQL> store_;
 };
@@ -53,7 +60,7 @@ TEST_F(SqlTextStoreTest, AwkwardNamesBecomeExactColumns) {
   const std::vector<std::string> names = {R"(say "hi")", "O'Brien", "a]b", "", "with space"};
   const std::vector<std::string> types(names.size(), "TEXT");
   ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL(table, names, types)));
-  ASSERT_TRUE(Run(Lib::GenerateInsertSQL(table, names, types, {"1", "2", "3", "4", "5"})));
+  ASSERT_TRUE(Insert(table, names, types, {"1", "2", "3", "4", "5", "extra"}));
 
   auto columns = Rows(store_->db, "SELECT name FROM pragma_table_info(" + Lib::QuoteText(table) + ")");
   ASSERT_EQ(columns.size(), names.size());
@@ -76,6 +83,10 @@ TEST_F(SqlTextStoreTest, StoredValuesFollowColumnType) {
       {"REAL", "12.50", "real", "12.5"},
       {"REAL", "1e3", "real", "1000.0"},
       {"REAL", "-2.5E-4", "real", "-0.00025"},
+      {"REAL", "+1", "real", "1.0"},
+      {"REAL", "Inf", "real", "Inf"},
+      {"REAL", "-infinity", "real", "-Inf"},
+      {"REAL", "NaN", "null", "<null>"},
       {"REAL", "", "null", "<null>"},
       {"REAL", " 1", "null", "<null>"},
       {"REAL", "1,234", "null", "<null>"},
@@ -89,12 +100,33 @@ TEST_F(SqlTextStoreTest, StoredValuesFollowColumnType) {
     SCOPED_TRACE(std::string(c.type) + " '" + c.value + "'");
     ASSERT_TRUE(Run("DROP TABLE IF EXISTS t"));
     ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL("t", {"v"}, {c.type})));
-    auto inserted = Run(Lib::GenerateInsertSQL("t", {"v"}, {c.type}, {c.value}));
+    auto inserted = Insert("t", {"v"}, {c.type}, {c.value});
     ASSERT_TRUE(inserted) << inserted.error().text;
     EXPECT_EQ(Rows(store_->db, "SELECT typeof(v), v FROM t"),
               (std::vector<std::vector<std::string>>{{c.stored_type, c.stored}}));
   }
   EXPECT_EQ(Rows(store_->db, "SELECT count(*) FROM sqlite_schema WHERE name='VOLUME'")[0][0], "1");
+}
+
+// Many rows go several to a statement; the statement size follows how many
+// parameters SQLite allows, down to one row each.
+TEST_F(SqlTextStoreTest, InsertAllKeepsEveryRowInOrder) {
+  std::vector<std::vector<std::string>> rows;
+  Table expected;
+  for (int i = 0; i < 37; ++i) {
+    rows.push_back({"r" + std::to_string(i), std::to_string(i), "ignored"});
+    expected.push_back({"r" + std::to_string(i), std::to_string(i) + ".0"});
+  }
+  for (int parameters : {999, 5, 2}) {
+    SCOPED_TRACE(parameters);
+    sqlite3_limit(store_->db, SQLITE_LIMIT_VARIABLE_NUMBER, parameters);
+    ASSERT_TRUE(Run("DROP TABLE IF EXISTS t;" + Lib::GenerateCreateTableSQL("t", {"k", "v"}, {"TEXT", "REAL"})));
+    auto insert = Lib::SheetRowInsert::Prepare(store_->db, "t", {"k", "v"}, {"TEXT", "REAL"});
+    ASSERT_TRUE(insert) << insert.error().text;
+    ASSERT_TRUE(insert->InsertAll(rows));
+    ASSERT_TRUE(insert->InsertAll({}));
+    EXPECT_EQ(Rows(store_->db, "SELECT k, v FROM t ORDER BY rowid"), expected);
+  }
 }
 
 TEST_F(SqlTextStoreTest, SqliteRejectsWhatItCannotRead) {
@@ -103,10 +135,9 @@ TEST_F(SqlTextStoreTest, SqliteRejectsWhatItCannotRead) {
   ASSERT_FALSE(no_columns);
   EXPECT_NE(no_columns.error().text.find("syntax error"), std::string::npos) << no_columns.error().text;
 
-  ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL("t", {"v"}, {"REAL"})));
-  auto inf = Run(Lib::GenerateInsertSQL("t", {"v"}, {"REAL"}, {"Inf"}));
-  ASSERT_FALSE(inf);
-  EXPECT_EQ(inf.error().text, "no such column: Inf");
+  auto no_table = Insert("gone", {"v"}, {"TEXT"}, {"x"});
+  ASSERT_FALSE(no_table);
+  EXPECT_EQ(no_table.error().text, "no such table: gone");
 }
 
 }  // namespace

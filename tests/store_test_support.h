@@ -9,17 +9,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <memory>
 #include <vector>
 
 #include "editor/editor_sql.h"
+#include "lib/sheet_row_insert.h"
 #include "lib/sql_text.h"
 
 namespace store_test {
 
 // Points TMPDIR at a fresh folder for the lifetime of the object.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 class ScopedTempDir {
  public:
   ScopedTempDir() {
@@ -85,7 +93,12 @@ inline void AddSheet(sqlite3* db, const std::string& pri, const std::string& sec
                      const std::vector<std::string>& types, const Table& rows, const std::string& file = "book",
                      const std::string& sheet = "Sheet1") {
   Exec(db, Lib::GenerateCreateTableSQL(sec, names, types));
-  for (const auto& row : rows) Exec(db, Lib::GenerateInsertSQL(sec, names, types, row));
+  auto insert = Lib::SheetRowInsert::Prepare(db, sec, names, types);
+  ASSERT_TRUE(insert) << insert.error().text;
+  for (const auto& row : rows) {
+    auto inserted = insert->Insert(row);
+    ASSERT_TRUE(inserted) << inserted.error().text;
+  }
   Exec(db, "INSERT INTO VOLUME VALUES (" + Lib::QuoteText(pri) + ", " + Lib::QuoteText(file) + ", " +
                Lib::QuoteText(sec) + ", " + Lib::QuoteText(sheet) + ")");
 }

@@ -88,9 +88,7 @@ Lib::Result<Lib::RsaKey> KEY::GetDisplayPublicKey() const { return Lib::PEM2Publ
 
 Lib::Status KEY::EncryptProjectData(const std::filesystem::path& target, const std::filesystem::path& db_image,
                                     std::string_view view_data) const {
-  auto image = Lib::ReadWholeFile(db_image);
-  if (!image) return std::unexpected(image.error());
-  return WriteProjectFile(*Snapshot(), target, *image, view_data);
+  return WriteProjectFileFromImage(*Snapshot(), target, db_image, view_data);
 }
 
 DecryptProjectResult KEY::DecryptProjectData(const std::filesystem::path& file) {

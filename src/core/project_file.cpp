@@ -1,10 +1,13 @@
 #include "core/project_file.h"
 
+#include <functional>
+
 #include "core/format_checks.h"
 #include "core/record_stream.h"
 #include "core/try.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
+#include "lib/digested_encryption.h"
 #include "lib/file_io.h"
 #include "lib/random_text.h"
 
@@ -14,7 +17,11 @@ namespace {
 
 constexpr std::string_view kKindTag = "QOVE";
 
-Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view db_image, std::string_view view_data) {
+// Gives record 17's payload, the enciphered database image, under the file key.
+using EncipherImage = std::function<Lib::Result<Lib::DigestedCipherText>(std::string_view file_key)>;
+
+Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, const EncipherImage& encipher_image,
+                         std::string_view view_data) {
   DALVERO_TRY(local_key_record, Lib::EncryptData(k.programDesKey, k.localPrivateKey));
   DALVERO_TRY(salt, Lib::GenerateRandomByte(16));
   auto generator = TimeSeededGenerator();
@@ -46,12 +53,22 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view
   }
 
   DALVERO_TRY(local_private, Lib::PEM2PrivateKey(k.localPrivateKey));
-  DALVERO_TRY(db_record, Lib::EncryptData(*file_key, db_image));
-  DALVERO_TRY(signed_db, Lib::SignData(*db_record, *local_private));
-  DALVERO_TRY(signature_record, Lib::EncryptData(*file_key, signed_db->signature));
+  DALVERO_TRY(db_record, encipher_image(*file_key));
+  DALVERO_TRY(signature, Lib::SignDigest(db_record->digest, *local_private));
+  DALVERO_TRY(signature_record, Lib::EncryptData(*file_key, *signature));
   DALVERO_TRY_STATUS(w.PutBytes(*signature_record));
-  DALVERO_TRY_STATUS(w.PutDigest(signed_db->digest));
-  return w.PutBytes(*db_record);
+  DALVERO_TRY_STATUS(w.PutDigest(db_record->digest));
+  return w.PutBytes(db_record->enciphered);
+}
+
+Lib::Status WriteFile(const KeyMaterial& keys, const std::filesystem::path& target, const EncipherImage& encipher_image,
+                      std::string_view view_data) {
+  return WithoutThrowing([&]() -> Lib::Status {
+    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
+    RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
+    DALVERO_TRY_STATUS(WriteRecords(keys, writer, encipher_image, view_data));
+    return file->Commit();
+  });
 }
 
 Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
@@ -108,12 +125,15 @@ Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
 
 Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
                              std::string_view view_data) {
-  return WithoutThrowing([&]() -> Lib::Status {
-    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
-    RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
-    DALVERO_TRY_STATUS(WriteRecords(keys, writer, db_image, view_data));
-    return file->Commit();
-  });
+  return WriteFile(
+      keys, target, [&](std::string_view file_key) { return Lib::EncryptAndDigest(file_key, db_image); }, view_data);
+}
+
+Lib::Status WriteProjectFileFromImage(const KeyMaterial& keys, const std::filesystem::path& target,
+                                      const std::filesystem::path& db_image, std::string_view view_data) {
+  return WriteFile(
+      keys, target, [&](std::string_view file_key) { return Lib::EncryptFileAndDigest(file_key, db_image); },
+      view_data);
 }
 
 Lib::Result<ProjectContents> ReadProjectFile(const std::filesystem::path& path) {

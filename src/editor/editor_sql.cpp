@@ -49,7 +49,10 @@ Lib::Status CheckImage(const std::string& path) {
 
 }  // namespace
 
-EditorSQL::~EditorSQL() { sqlite3_close_v2(db); }
+EditorSQL::~EditorSQL() {
+  push_statements_.Clear();
+  sqlite3_close_v2(db);
+}
 
 Lib::Result<std::shared_ptr<EditorSQL>> NewSQL() {
   auto store = std::make_shared<EditorSQL>();
@@ -75,6 +78,7 @@ Lib::Status EditorSQL::Restore(std::string_view image) {
   if (!path) return std::unexpected(path.error());
   if (auto checked = CheckImage(*path); !checked) return checked;
   std::lock_guard lock(Mutex);
+  push_statements_.Clear();
   return Lib::RestoreDatabase(*path, db);
 }
 

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/catalogue_records.h"
+#include "editor/push_statements.h"
 #include "lib/result.h"
 #include "lib/table_columns.h"
 
@@ -73,6 +74,9 @@ class EditorSQL {
   // The listed columns of a sheet table, all rows in stored order.
   Lib::Result<std::vector<std::vector<nlohmann::json>>> queryFields(const std::string& table,
                                                                     const std::vector<std::string>& fields);
+
+ private:
+  PushStatements push_statements_;  // guarded by Mutex
 };
 
 // Opens a new store holding the empty MEDIA and VOLUME tables.

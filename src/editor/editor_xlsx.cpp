@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/random_text.h"
+#include "lib/sheet_row_insert.h"
 #include "lib/sql_text.h"
 #include "lib/sqlite_statement.h"
 
@@ -88,9 +89,14 @@ Lib::Status EditorXlsx::createCopy(const std::string& pri_key, const std::string
   if (auto st = Lib::Exec(db, Lib::GenerateCreateTableSQL(sec_key, header, types)); !st) return st;
 
   if (auto st = Lib::Exec(db, "BEGIN"); !st) return st;
-  // Rows go from the reader straight into one statement each.
+  auto insert = Lib::SheetRowInsert::Prepare(db, sec_key, header, types);
+  if (!insert) {
+    Rollback(db);
+    return std::unexpected(insert.error());
+  }
+  // Rows go from the reader straight into the table.
   while (true) {
-    if (auto st = Lib::Exec(db, Lib::GenerateInsertSQL(sec_key, header, types, cells)); !st) {
+    if (auto st = insert->Insert(cells); !st) {
       Rollback(db);
       return st;
     }

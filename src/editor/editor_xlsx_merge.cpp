@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editor_xlsx.h"
+#include "lib/sheet_row_insert.h"
 #include "lib/sql_text.h"
 #include "lib/sqlite_statement.h"
 #include "lib/table_columns.h"
@@ -93,6 +94,8 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
         if (auto st = Lib::Exec(store.db, Lib::GenerateDropTableSQL(key)); !st) return fail(st.error());
         if (auto st = Lib::Exec(store.db, Lib::GenerateCreateTableSQL(key, names, types)); !st) return fail(st.error());
       }
+      auto insert = Lib::SheetRowInsert::Prepare(store.db, key, names, types);
+      if (!insert) return fail(insert.error());
       std::vector<std::string> values(names.size());
       while (true) {
         more = (*rows)->Next(cells);
@@ -100,8 +103,7 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
         if (!*more) break;
         // Cells follow the header's order; the table's may differ.
         for (std::size_t j = 0; j < source.size(); ++j) values[j] = source[j] < cells.size() ? cells[source[j]] : "";
-        if (auto st = Lib::Exec(store.db, Lib::GenerateInsertSQL(key, names, types, values)); !st)
-          return fail(st.error());
+        if (auto st = insert->Insert(values); !st) return fail(st.error());
       }
       if (auto st = Lib::Exec(store.db, "COMMIT"); !st) return fail(st.error());
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <new>
 
 #include "lib/fill_string.h"
 #include "lib/openssl_error.h"
@@ -33,23 +34,9 @@ std::string KeySizeError(std::size_t size) { return "invalid AES key size " + st
 
 // Runs AES-CFB over `n` bytes from `in` to `out` (which may be the same).
 Status CfbCrypt(std::string_view key, std::string_view iv, const char* in, char* out, std::size_t n, bool encrypt) {
-  const EVP_CIPHER* cipher = CfbCipherFor(key.size());
-  if (cipher == nullptr) return Fail(KeySizeError(key.size()));
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()),
-                                 reinterpret_cast<const unsigned char*>(iv.data()), encrypt ? 1 : 0, nullptr) != 1)
-    return Fail(OpenSslError("aes"));
-  // EVP takes int lengths; large images go through in slices.
-  constexpr std::size_t kSlice = std::size_t{1} << 30;
-  for (std::size_t done = 0; done < n;) {
-    const std::size_t step = std::min(kSlice, n - done);
-    int written = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out + done), &written,
-                         reinterpret_cast<const unsigned char*>(in + done), static_cast<int>(step)) != 1)
-      return Fail(OpenSslError("aes"));
-    done += step;
-  }
-  return {};
+  auto stream = CfbStream::Start(key, iv, encrypt);
+  if (!stream) return std::unexpected(stream.error());
+  return stream->Update(in, out, n);
 }
 
 }  // namespace
@@ -104,6 +91,47 @@ std::string Sha256(std::string_view data) {
   std::string out(SHA256_DIGEST_LENGTH, '\0');
   SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
          reinterpret_cast<unsigned char*>(out.data()));
+  return out;
+}
+
+void CfbStream::Free::operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+
+Result<CfbStream> CfbStream::Start(std::string_view key, std::string_view iv, bool encrypt) {
+  const EVP_CIPHER* cipher = CfbCipherFor(key.size());
+  if (cipher == nullptr) return Fail(KeySizeError(key.size()));
+  std::unique_ptr<EVP_CIPHER_CTX, Free> ctx(EVP_CIPHER_CTX_new());
+  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()),
+                                 reinterpret_cast<const unsigned char*>(iv.data()), encrypt ? 1 : 0, nullptr) != 1)
+    return Fail(OpenSslError("aes"));
+  return CfbStream(std::move(ctx));
+}
+
+Status CfbStream::Update(const char* in, char* out, std::size_t n) {
+  // EVP takes int lengths; large images go through in slices.
+  constexpr std::size_t kSlice = std::size_t{1} << 30;
+  for (std::size_t done = 0; done < n;) {
+    const std::size_t step = std::min(kSlice, n - done);
+    int written = 0;
+    if (EVP_CipherUpdate(ctx_.get(), reinterpret_cast<unsigned char*>(out + done), &written,
+                         reinterpret_cast<const unsigned char*>(in + done), static_cast<int>(step)) != 1)
+      return Fail(OpenSslError("aes"));
+    done += step;
+  }
+  return {};
+}
+
+void Sha256Stream::Free::operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+
+// Only allocation can fail here; that ends the program as any other would.
+Sha256Stream::Sha256Stream() : ctx_(EVP_MD_CTX_new()) {
+  if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) throw std::bad_alloc();
+}
+
+void Sha256Stream::Update(std::string_view piece) { EVP_DigestUpdate(ctx_.get(), piece.data(), piece.size()); }
+
+std::string Sha256Stream::Finish() {
+  std::string out(SHA256_DIGEST_LENGTH, '\0');
+  EVP_DigestFinal_ex(ctx_.get(), reinterpret_cast<unsigned char*>(out.data()), nullptr);
   return out;
 }
 

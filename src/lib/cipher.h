@@ -1,10 +1,14 @@
 // Symmetric cipher operations of the protected formats: AES in CFB mode
 // (128-bit segments) with a fresh IV per call, PBKDF2-HMAC-SHA-256,
-// SHA-256, Base64 and constant-time comparison. Stateless, thread-safe.
+// SHA-256, Base64 and constant-time comparison. The functions are stateless
+// and thread-safe; a stream object belongs to one thread at a time.
 // Byte strings are held in std::string (arbitrary byte values).
 #pragma once
 
+#include <openssl/types.h>
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,6 +37,37 @@ Result<std::string> CryptPasswd(std::string_view salt, std::string_view password
 
 // SHA-256 digest, 32 bytes.
 std::string Sha256(std::string_view data);
+
+// AES-CFB128 continued over consecutive pieces, as one call over their
+// concatenation would run: for data too large to handle in one go.
+class CfbStream {
+ public:
+  static Result<CfbStream> Start(std::string_view key, std::string_view iv, bool encrypt);
+  // `n` bytes from `in` to `out`, which may be the same.
+  Status Update(const char* in, char* out, std::size_t n);
+
+ private:
+  struct Free {
+    void operator()(EVP_CIPHER_CTX* ctx) const;
+  };
+  explicit CfbStream(std::unique_ptr<EVP_CIPHER_CTX, Free> ctx) : ctx_(std::move(ctx)) {}
+  std::unique_ptr<EVP_CIPHER_CTX, Free> ctx_;
+};
+
+// SHA-256 over consecutive pieces.
+class Sha256Stream {
+ public:
+  Sha256Stream();
+  void Update(std::string_view piece);
+  // The digest, 32 bytes; the stream is spent afterwards.
+  std::string Finish();
+
+ private:
+  struct Free {
+    void operator()(EVP_MD_CTX* ctx) const;
+  };
+  std::unique_ptr<EVP_MD_CTX, Free> ctx_;
+};
 
 // Standard Base64 (RFC 4648 alphabet with padding).
 std::string Base64Encode(std::string_view data);

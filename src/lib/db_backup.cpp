@@ -27,10 +27,13 @@ struct Connection {
 Result<std::string> BackupDatabase(sqlite3* db) {
   auto path = CreateTempFile(kTempDatabasePrefix);
   if (!path) return path;
-  Connection dest;
-  if (sqlite3_open(path->c_str(), &dest.db) != SQLITE_OK) return Fail(sqlite3_errmsg(dest.db));
-  if (auto copied = CopyMain(db, dest.db); !copied) return std::unexpected(copied.error());
-  if (auto vacuumed = Exec(dest.db, "VACUUM"); !vacuumed) return std::unexpected(vacuumed.error());
+  // One write of the vacuumed pages, where a page copy followed by VACUUM
+  // would write the database three times and journal it once more.
+  auto vacuum = Statement::Prepare(db, "VACUUM INTO ?1");
+  if (!vacuum) return std::unexpected(vacuum.error());
+  if (auto bound = vacuum->Bind(1, *path); !bound) return std::unexpected(bound.error());
+  if (auto done = vacuum->Step(); !done) return std::unexpected(done.error());
+  if (auto finished = vacuum->Finish(); !finished) return std::unexpected(finished.error());
   return path;
 }
 

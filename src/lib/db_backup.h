@@ -1,5 +1,5 @@
-// Page copies between an open SQLite database and a database file, through
-// SQLite's online backup interface. No lock is taken here: the caller holds
+// Copies between an open SQLite database and a database file: out with
+// VACUUM INTO, in through SQLite's online backup interface. No lock is taken here: the caller holds
 // the lock of the store whose handle it passes.
 #pragma once
 
@@ -14,8 +14,8 @@ namespace Lib {
 // Prefix of the temporary database files; random digits follow it.
 inline constexpr const char* kTempDatabasePrefix = "QOV-";
 
-// Copies the "main" database of `db` into a new temporary database file,
-// vacuums the copy and returns its path. The file stays on every path.
+// Writes the "main" database of `db`, vacuumed, into a new temporary
+// database file and returns its path. The file stays on every path.
 Result<std::string> BackupDatabase(sqlite3* db);
 
 // Replaces the "main" database of `dest` with that of the database file at

@@ -13,13 +13,9 @@
 
 namespace Lib {
 
-namespace {
-
 std::string ErrnoText(std::string_view op, const std::filesystem::path& path) {
   return std::string(op) + " " + path.string() + ": " + std::strerror(errno);
 }
-
-}  // namespace
 
 Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,9 @@
 
 namespace Lib {
 
+// "<op> <path>: <text of errno>", for the error of a file operation just made.
+std::string ErrnoText(std::string_view op, const std::filesystem::path& path);
+
 // The file's bytes, or the file system's error.
 Result<std::string> ReadWholeFile(const std::filesystem::path& path);
 

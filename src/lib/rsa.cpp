@@ -151,17 +151,24 @@ Result<std::string> DecryptRSAData(const RsaKey& private_key, std::string_view e
 
 Result<Signed> SignData(std::string_view data, const RsaKey& private_key) {
   Signed s{Sha256(data), {}};
+  auto signature = SignDigest(s.digest, private_key);
+  if (!signature) return std::unexpected(signature.error());
+  s.signature = std::move(*signature);
+  return s;
+}
+
+Result<std::string> SignDigest(std::string_view digest, const RsaKey& private_key) {
   PkeyCtx ctx = ContextFor(private_key);
-  const auto* md = reinterpret_cast<const unsigned char*>(s.digest.data());
+  const auto* md = reinterpret_cast<const unsigned char*>(digest.data());
   std::size_t len = 0;
   if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 || !SetPkcs1Sha256(ctx.get()) ||
-      EVP_PKEY_sign(ctx.get(), nullptr, &len, md, s.digest.size()) != 1)
+      EVP_PKEY_sign(ctx.get(), nullptr, &len, md, digest.size()) != 1)
     return Fail(OpenSslError("rsa: cannot sign"));
-  s.signature.resize(len);
-  if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(s.signature.data()), &len, md, s.digest.size()) != 1)
+  std::string signature(len, '\0');
+  if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &len, md, digest.size()) != 1)
     return Fail(OpenSslError("rsa: cannot sign"));
-  s.signature.resize(len);
-  return s;
+  signature.resize(len);
+  return signature;
 }
 
 Status CheckSignature(std::string_view data, std::string_view signature, std::string_view digest,

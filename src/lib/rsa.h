@@ -42,6 +42,8 @@ struct Signed {
   std::string signature;  // RSASSA-PKCS1-v1_5 over the digest
 };
 Result<Signed> SignData(std::string_view data, const RsaKey& private_key);
+// The signature of data whose SHA-256 is `digest`.
+Result<std::string> SignDigest(std::string_view digest, const RsaKey& private_key);
 
 // The readers' signature check: the signature must verify against the
 // SHA-256 of `data` under `public_key`, and `digest` must equal that

@@ -25,18 +25,21 @@ std::string QuoteIdentifier(std::string_view name) { return Quote(name, '"'); }
 
 std::string QuoteText(std::string_view text) { return Quote(text, '\''); }
 
-bool ConvertsToDouble(std::string_view text) {
+bool ConvertsToDouble(std::string_view text) { return ParseDouble(text).has_value(); }
+
+std::optional<double> ParseDouble(std::string_view text) {
   // from_chars takes no leading '+' and ignores the locale (a GTK process
   // may run with a decimal comma), so strip one plus sign by hand.
   if (text.starts_with('+')) {
     text.remove_prefix(1);
-    if (text.starts_with('+') || text.starts_with('-')) return false;
+    if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
   }
-  // "nan(chars)" is a valid conversion but would put a call into SQL text.
-  if (text.empty() || text.find('(') != std::string_view::npos) return false;
+  // "nan(chars)" is no number a spreadsheet user wrote.
+  if (text.empty() || text.find('(') != std::string_view::npos) return std::nullopt;
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  return ec == std::errc() && end == text.data() + text.size();
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 std::string GenerateCreateTableSQL(std::string_view table, const std::vector<std::string>& names,
@@ -51,27 +54,5 @@ std::string GenerateCreateTableSQL(std::string_view table, const std::vector<std
 }
 
 std::string GenerateDropTableSQL(std::string_view table) { return "DROP TABLE IF EXISTS " + QuoteIdentifier(table); }
-
-std::string GenerateInsertSQL(std::string_view table, const std::vector<std::string>& names,
-                              const std::vector<std::string>& types, const std::vector<std::string>& values) {
-  std::string sql = "INSERT INTO " + QuoteIdentifier(table) + " (";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) sql += ", ";
-    sql += QuoteIdentifier(names[i]);
-  }
-  sql += ") VALUES (";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) sql += ", ";
-    if (types[i] == "TEXT") {
-      sql += QuoteText(values[i]);
-    } else if (types[i] == "REAL" && ConvertsToDouble(values[i])) {
-      sql += values[i];
-    } else {
-      sql += "NULL";
-    }
-  }
-  sql += ")";
-  return sql;
-}
 
 }  // namespace Lib

@@ -1,9 +1,10 @@
 // SQL text for sheet tables, whose columns only the workbook knows. Every
 // name or value that comes from data (a workbook, a file, a request, the
 // front end) enters SQL text through QuoteIdentifier or QuoteText, or is
-// bound as a statement parameter. Pure functions; thread-safe.
+// bound as a statement parameter (cell values always are: SheetRowInsert). Pure functions; thread-safe.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ std::string QuoteText(std::string_view text);
 // and an empty text do not convert. Independent of the process locale.
 bool ConvertsToDouble(std::string_view text);
 
+// The number of a text that ConvertsToDouble, else nothing.
+std::optional<double> ParseDouble(std::string_view text);
+
 // CREATE TABLE IF NOT EXISTS "t" ("a" TEXT, "b" REAL), without semicolon.
 // One type per name; types are written as given.
 std::string GenerateCreateTableSQL(std::string_view table, const std::vector<std::string>& names,
@@ -30,13 +34,5 @@ std::string GenerateCreateTableSQL(std::string_view table, const std::vector<std
 
 // DROP TABLE IF EXISTS "t": a table that is already gone is no error.
 std::string GenerateDropTableSQL(std::string_view table);
-
-// INSERT INTO "t" ("a", "b") VALUES ('x', 1.5), without semicolon. The caller
-// gives one type per name and at least one value per name; values beyond
-// the names are ignored. A TEXT value is a text literal; a REAL value is its
-// own text when it converts (ConvertsToDouble), else NULL; any other type,
-// also "text" or "Real", gives NULL.
-std::string GenerateInsertSQL(std::string_view table, const std::vector<std::string>& names,
-                              const std::vector<std::string>& types, const std::vector<std::string>& values);
 
 }  // namespace Lib

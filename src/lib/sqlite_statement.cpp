@@ -49,6 +49,19 @@ Status Statement::Bind(int index, std::string_view text) {
   return {};
 }
 
+Status Statement::BindDouble(int index, double value) {
+  if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) return Fault(db_);
+  return {};
+}
+
+Status Statement::BindNull(int index) {
+  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) return Fault(db_);
+  return {};
+}
+
+// The error of a failed step was already reported by Step.
+void Statement::Reset() { sqlite3_reset(stmt_); }
+
 Result<bool> Statement::Step() {
   switch (sqlite3_step(stmt_)) {
     case SQLITE_ROW:

@@ -29,6 +29,11 @@ class Statement {
 
   // Binds a text to parameter `index` (1-based); the text is copied.
   Status Bind(int index, std::string_view text);
+  Status BindDouble(int index, double value);
+  Status BindNull(int index);
+
+  // Rewinds after a step so the statement can run again with new bindings.
+  void Reset();
 
   // Advances to the next row: true when a row is ready, false when done.
   Result<bool> Step();
