@@ -1,14 +1,17 @@
 // "/ai" pushes of 10 rows into one sheet table of the display store, beside
 // a bare handler on the same server (reads the body, answers "ok"), at 1, 8
-// and 64 keep-alive connections on 127.0.0.1. items_per_second is requests
-// per second summed over the connections; "failed" counts requests without
-// an answer (time-outs, dropped connections).
+// and 64 keep-alive connections on 127.0.0.1.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "../tests/fake_shell_runtime.h"
 #include "app/app.h"
@@ -54,30 +57,62 @@ Bench& Shared() {
   return bench;
 }
 
-void Push(benchmark::State& state, const char* path) {
-  Bench& b = Shared();
-  httplib::Client client("127.0.0.1", b.port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
-  client.set_read_timeout(10, 0);
-  long n = 0;
-  long failed = 0;
-  for (auto _ : state) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (int r = 0; r < kRowsPerPush; ++r)
-      rows.push_back({std::to_string(state.thread_index()) + "-" + std::to_string(n) + "-" + std::to_string(r), r});
-    ++n;
-    auto res = client.Post(path, {{"token", b.token}}, {{"key", kSheet, "", ""}, {"data", rows.dump(), "", ""}});
-    if (!res || res->status != 200 || res->body != "ok") {
-      ++failed;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["failed"] = benchmark::Counter(static_cast<double>(failed));  // summed over connections
+// The next push body of one connection: 10 rows with texts of its own.
+std::vector<std::pair<std::string, std::string>> NextPush(int connection, long n) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int r = 0; r < kRowsPerPush; ++r)
+    rows.push_back({std::to_string(connection) + "-" + std::to_string(n) + "-" + std::to_string(r), r});
+  return {{"key", kSheet}, {"data", rows.dump()}};
 }
 
-void BM_BareHandler(benchmark::State& state) { Push(state, "/bare"); }
-void BM_AiPush(benchmark::State& state) { Push(state, "/ai"); }
+std::unique_ptr<httplib::Client> Connect(int port) {
+  auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+  client->set_keep_alive(true);
+  client->set_tcp_nodelay(true);
+  client->set_read_timeout(10, 0);
+  return client;
+}
+
+// Phases of bare and "/ai" requests take turns at the same connection
+// count, every connection busy in each phase, so that a slow moment of the
+// machine (other programs, frequency changes) falls on both alike. Reports
+// both rates, their ratio, and the requests that got no answer ("failed":
+// time-outs, dropped connections).
+void BM_AiPushVsBare(benchmark::State& state) {
+  Bench& b = Shared();
+  const int connections = static_cast<int>(state.range(0));
+  const long per_phase = std::max<long>(50, 4000 / connections);
+  std::vector<std::unique_ptr<httplib::Client>> clients;
+  for (int c = 0; c < connections; ++c) clients.push_back(Connect(b.port));
+  std::atomic<long> failed = 0;
+  long pushes = 0;
+  double seconds[2] = {0, 0};
+  for (auto _ : state) {
+    for (int phase = 0; phase < 2; ++phase) {
+      const char* path = phase == 0 ? "/bare" : "/ai";
+      const auto start = std::chrono::steady_clock::now();
+      std::vector<std::thread> threads;
+      for (int c = 0; c < connections; ++c) {
+        threads.emplace_back([&, c] {
+          for (long i = 0; i < per_phase; ++i) {
+            httplib::MultipartFormDataItems form;
+            for (auto& [name, value] : NextPush(c, pushes + i)) form.push_back({name, value, "", ""});
+            auto res = clients[c]->Post(path, {{"token", b.token}}, form);
+            if (!res || res->status != 200 || res->body != "ok") ++failed;
+          }
+        });
+      }
+      for (auto& thread : threads) thread.join();
+      seconds[phase] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    pushes += per_phase;
+  }
+  const double requests = static_cast<double>(pushes) * connections;
+  state.counters["bare_per_s"] = requests / seconds[0];
+  state.counters["ai_per_s"] = requests / seconds[1];
+  state.counters["ai_vs_bare"] = seconds[0] / seconds[1];
+  state.counters["failed"] = static_cast<double>(failed);
+}
 
 // Attribution, single connection: the same rows through the store call alone
 // (no HTTP), and "/ai" with a component key (guard, form, event; no store).
@@ -108,13 +143,7 @@ void BM_AiComponentPush(benchmark::State& state) {
 BENCHMARK(BM_StorePushOnly)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_AiComponentPush)->MinTime(1.0)->UseRealTime();
 
-// Interleaved so both see the same machine load at each connection count.
-BENCHMARK(BM_BareHandler)->Threads(1)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_AiPush)->Threads(1)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BareHandler)->Threads(8)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_AiPush)->Threads(8)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BareHandler)->Threads(64)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_AiPush)->Threads(64)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_AiPushVsBare)->Arg(1)->Arg(8)->Arg(64)->Iterations(15)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
