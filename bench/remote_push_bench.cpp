@@ -3,6 +3,7 @@
 // and 64 keep-alive connections on 127.0.0.1.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +66,14 @@ std::vector<std::pair<std::string, std::string>> NextPush(int connection, long n
   return {{"key", kSheet}, {"data", rows.dump()}};
 }
 
+// CPU seconds of the whole process so far: clients and server alike.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::unique_ptr<httplib::Client> Connect(int port) {
   auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
   client->set_keep_alive(true);
@@ -76,7 +85,8 @@ std::unique_ptr<httplib::Client> Connect(int port) {
 // Phases of bare and "/ai" requests take turns at the same connection
 // count, every connection busy in each phase, so that a slow moment of the
 // machine (other programs, frequency changes) falls on both alike. Reports
-// both rates, their ratio, and the requests that got no answer ("failed":
+// both rates, their ratio, the CPU time per request of the whole process
+// (clients included) in each phase, and the requests that got no answer ("failed":
 // time-outs, dropped connections).
 void BM_AiPushVsBare(benchmark::State& state) {
   Bench& b = Shared();
@@ -87,10 +97,12 @@ void BM_AiPushVsBare(benchmark::State& state) {
   std::atomic<long> failed = 0;
   long pushes = 0;
   double seconds[2] = {0, 0};
+  double cpu[2] = {0, 0};
   for (auto _ : state) {
     for (int phase = 0; phase < 2; ++phase) {
       const char* path = phase == 0 ? "/bare" : "/ai";
       const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = ProcessCpuSeconds();
       std::vector<std::thread> threads;
       for (int c = 0; c < connections; ++c) {
         threads.emplace_back([&, c] {
@@ -104,6 +116,7 @@ void BM_AiPushVsBare(benchmark::State& state) {
       }
       for (auto& thread : threads) thread.join();
       seconds[phase] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      cpu[phase] += ProcessCpuSeconds() - cpu_start;
     }
     pushes += per_phase;
   }
@@ -111,6 +124,8 @@ void BM_AiPushVsBare(benchmark::State& state) {
   state.counters["bare_per_s"] = requests / seconds[0];
   state.counters["ai_per_s"] = requests / seconds[1];
   state.counters["ai_vs_bare"] = seconds[0] / seconds[1];
+  state.counters["bare_cpu_us"] = cpu[0] / requests * 1e6;
+  state.counters["ai_cpu_us"] = cpu[1] / requests * 1e6;
   state.counters["failed"] = static_cast<double>(failed);
 }
 

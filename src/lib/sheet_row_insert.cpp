@@ -56,7 +56,7 @@ Status SheetRowInsert::Run(Statement& statement, std::span<const std::vector<std
     for (std::size_t i = 0; i < kinds_.size(); ++i, ++index) {
       Status bound;
       if (kinds_[i] == Kind::Text) {
-        bound = statement.Bind(index, values[i]);
+        bound = statement.BindUncopied(index, values[i]);
       } else if (auto number = kinds_[i] == Kind::Real ? ParseDouble(values[i]) : std::nullopt) {
         // A NaN binds as NULL.
         bound = statement.BindDouble(index, *number);

@@ -49,6 +49,12 @@ Status Statement::Bind(int index, std::string_view text) {
   return {};
 }
 
+Status Statement::BindUncopied(int index, std::string_view text) {
+  if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK)
+    return Fault(db_);
+  return {};
+}
+
 Status Statement::BindDouble(int index, double value) {
   if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) return Fault(db_);
   return {};
@@ -59,8 +65,12 @@ Status Statement::BindNull(int index) {
   return {};
 }
 
-// The error of a failed step was already reported by Step.
-void Statement::Reset() { sqlite3_reset(stmt_); }
+// The error of a failed step was already reported by Step. Clearing drops
+// the pointers of uncopied texts.
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
 
 Result<bool> Statement::Step() {
   switch (sqlite3_step(stmt_)) {

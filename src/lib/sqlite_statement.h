@@ -29,10 +29,13 @@ class Statement {
 
   // Binds a text to parameter `index` (1-based); the text is copied.
   Status Bind(int index, std::string_view text);
+  // The same without the copy: the text must stay as it is until Reset.
+  Status BindUncopied(int index, std::string_view text);
   Status BindDouble(int index, double value);
   Status BindNull(int index);
 
-  // Rewinds after a step so the statement can run again with new bindings.
+  // Rewinds after a step and clears the bindings, so the statement can run
+  // again with new ones.
   void Reset();
 
   // Advances to the next row: true when a row is ready, false when done.
