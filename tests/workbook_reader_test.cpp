@@ -128,4 +128,24 @@ TEST_F(WorkbookReaderTest, ReportsBrokenFilesAsErrors) {
   }
 }
 
+// Shared strings stay in memory while the workbook is open, so their total
+// is bounded: a small archive can inflate into far more text than that.
+TEST_F(WorkbookReaderTest, RefusesMoreSharedStringsThanTheLimit) {
+  xlsx_fixture::Book book;
+  book.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>"}};
+  book.shared_strings = {"first", std::string(8 << 20, 'x')};  // compresses to a few KiB
+  const std::string path = Write(book);
+  EXPECT_LT(fs::file_size(path), 100000u);
+
+  auto refused = Platform::Workbook::Open(path, 1 << 20);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "workbook part xl/sharedStrings.xml holds more than 1048576 bytes of shared strings");
+
+  auto opened = Platform::Workbook::Open(path, 9 << 20);
+  ASSERT_TRUE(opened) << opened.error().text;
+  auto rows = ReadSheet(**opened, 0);
+  ASSERT_TRUE(rows) << rows.error().text;
+  EXPECT_EQ((*rows)[0][0].size(), std::size_t{8} << 20);
+}
+
 }  // namespace

@@ -62,16 +62,25 @@ std::string DecodeEscapes(std::string s) {
   return out;
 }
 
-// SAX callbacks for the small parts read in one go.
+// SAX callbacks for the parts read before any sheet. A callback that sets
+// `error` stops the parsing with that text.
 struct SaxHandler {
   std::function<void(std::string_view, const XML_Char**)> start;
   std::function<void(std::string_view)> end;
   std::function<void(std::string_view)> text;
+  std::string error;
 };
 
-Lib::Status ParseWhole(const std::string& xml, const std::string& part, SaxHandler& h) {
+// Inflates and parses a part in chunks, so a part is never held whole (a
+// small archive can inflate to gigabytes).
+Lib::Status ParsePart(zip_t* zip, const std::string& part, SaxHandler& h) {
+  zip_file_t* file = zip_fopen(zip, part.c_str(), 0);
+  if (!file) return Lib::Fail("cannot open workbook part " + part + ": " + zip_strerror(zip));
   XML_Parser p = XML_ParserCreateNS(nullptr, '|');
-  if (!p) return Lib::Fail("out of memory creating an XML parser");
+  if (!p) {
+    zip_fclose(file);
+    return Lib::Fail("out of memory creating an XML parser");
+  }
   XML_SetUserData(p, &h);
   XML_SetElementHandler(
       p,
@@ -88,10 +97,25 @@ Lib::Status ParseWhole(const std::string& xml, const std::string& part, SaxHandl
     if (h->text) h->text(std::string_view(s, len));
   });
   Lib::Status result;
-  if (XML_Parse(p, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_ERROR)
-    result = Lib::Fail("malformed workbook part " + part + ": " + XML_ErrorString(XML_GetErrorCode(p)) + " at line " +
-                       std::to_string(XML_GetCurrentLineNumber(p)));
+  for (bool last = false; !last && result && h.error.empty();) {
+    void* buf = XML_GetBuffer(p, kChunk);
+    if (!buf) {
+      result = Lib::Fail("out of memory reading " + part);
+      break;
+    }
+    zip_int64_t n = zip_fread(file, buf, kChunk);
+    if (n < 0) {
+      result = Lib::Fail("cannot read workbook part " + part + ": " + zip_file_strerror(file));
+      break;
+    }
+    last = n == 0;
+    if (XML_ParseBuffer(p, static_cast<int>(n), last) == XML_STATUS_ERROR && h.error.empty())
+      result = Lib::Fail("malformed workbook part " + part + ": " + XML_ErrorString(XML_GetErrorCode(p)) + " at line " +
+                         std::to_string(XML_GetCurrentLineNumber(p)));
+  }
   XML_ParserFree(p);
+  zip_fclose(file);
+  if (!h.error.empty()) return Lib::Fail(h.error);
   return result;
 }
 
@@ -165,26 +189,11 @@ struct Workbook::Impl {
 
   bool Has(const std::string& part) const { return zip_name_locate(zip, part.c_str(), 0) >= 0; }
 
-  Lib::Result<std::string> ReadPart(const std::string& part) const {
-    zip_file_t* f = zip_fopen(zip, part.c_str(), 0);
-    if (!f) return Lib::Fail("cannot open workbook part " + part + ": " + zip_strerror(zip));
-    std::string data;
-    char buf[kChunk];
-    zip_int64_t n;
-    while ((n = zip_fread(f, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(n));
-    std::string error = n < 0 ? zip_file_strerror(f) : "";
-    zip_fclose(f);
-    if (n < 0) return Lib::Fail("cannot read workbook part " + part + ": " + error);
-    return data;
-  }
-
   // Relationship id -> target part, and type suffix -> target part.
   Lib::Status ReadRelationships(const std::string& part, const std::string& base_dir,
                                 std::map<std::string, std::string>& by_id,
                                 std::map<std::string, std::string>& by_type) const {
     if (!Has(part)) return {};
-    auto xml = ReadPart(part);
-    if (!xml) return std::unexpected(xml.error());
     SaxHandler h;
     h.start = [&](std::string_view name, const XML_Char** atts) {
       if (name != "Relationship") return;
@@ -200,12 +209,10 @@ struct Workbook::Impl {
         by_type.emplace(std::string(t.substr(t.rfind('/') + 1)), resolved);
       }
     };
-    return ParseWhole(*xml, part, h);
+    return ParsePart(zip, part, h);
   }
 
   Lib::Status ReadWorkbook(const std::string& part, const std::map<std::string, std::string>& rels) {
-    auto xml = ReadPart(part);
-    if (!xml) return std::unexpected(xml.error());
     std::string missing;
     SaxHandler h;
     h.start = [&](std::string_view name, const XML_Char** atts) {
@@ -224,37 +231,48 @@ struct Workbook::Impl {
         sheet_parts.push_back(it->second);
       }
     };
-    if (auto st = ParseWhole(*xml, part, h); !st) return st;
+    if (auto st = ParsePart(zip, part, h); !st) return st;
     if (!missing.empty()) return Lib::Fail("sheet " + missing + " has no part in the workbook");
     return {};
   }
 
-  Lib::Status ReadSharedStrings(const std::string& part) {
-    auto xml = ReadPart(part);
-    if (!xml) return std::unexpected(xml.error());
+  // The strings must stay in memory for the sheets' index lookups; their
+  // total is bounded so that an archive cannot inflate into all memory.
+  Lib::Status ReadSharedStrings(const std::string& part, std::size_t max_bytes) {
     std::string current;
+    std::size_t held = 0;
     int phonetic = 0;
     bool in_t = false;
     SaxHandler h;
+    auto too_large = [&] {
+      h.error = "workbook part " + part + " holds more than " + std::to_string(max_bytes) + " bytes of shared strings";
+    };
     h.start = [&](std::string_view name, const XML_Char**) {
       if (name == "si") current.clear();
       else if (name == "rPh") ++phonetic;
       else if (name == "t") in_t = phonetic == 0;
     };
     h.end = [&](std::string_view name) {
-      if (name == "si") shared_strings.push_back(DecodeEscapes(std::move(current)));
-      else if (name == "rPh") --phonetic;
-      else if (name == "t") in_t = false;
+      if (!h.error.empty()) return;
+      if (name == "si") {
+        held += sizeof(std::string) + current.size();
+        if (held > max_bytes) return too_large();
+        shared_strings.push_back(DecodeEscapes(std::move(current)));
+      } else if (name == "rPh") {
+        --phonetic;
+      } else if (name == "t") {
+        in_t = false;
+      }
     };
     h.text = [&](std::string_view s) {
-      if (in_t) current += s;
+      if (!in_t || !h.error.empty()) return;
+      if (held + current.size() + s.size() > max_bytes) return too_large();
+      current += s;
     };
-    return ParseWhole(*xml, part, h);
+    return ParsePart(zip, part, h);
   }
 
   Lib::Status ReadStyles(const std::string& part) {
-    auto xml = ReadPart(part);
-    if (!xml) return std::unexpected(xml.error());
     std::map<int, std::string> codes;
     std::vector<int> xf_ids;
     bool in_cell_xfs = false;
@@ -274,7 +292,7 @@ struct Workbook::Impl {
     h.end = [&](std::string_view name) {
       if (name == "cellXfs") in_cell_xfs = false;
     };
-    if (auto st = ParseWhole(*xml, part, h); !st) return st;
+    if (auto st = ParsePart(zip, part, h); !st) return st;
     std::map<int, NumberFormat> by_id;
     for (int id : xf_ids) {
       auto it = by_id.find(id);
@@ -294,7 +312,7 @@ struct Workbook::Impl {
 Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Workbook::~Workbook() = default;
 
-Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path) {
+Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path, std::size_t max_shared_string_bytes) {
   auto impl = std::make_unique<Impl>();
   int error = 0;
   impl->zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
@@ -315,7 +333,7 @@ Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path) {
   if (auto st = impl->ReadRelationships(rels_part, dir, ids, types); !st) return std::unexpected(st.error());
   if (auto st = impl->ReadWorkbook(workbook_part, ids); !st) return std::unexpected(st.error());
   if (types.count("sharedStrings") && impl->Has(types["sharedStrings"]))
-    if (auto st = impl->ReadSharedStrings(types["sharedStrings"]); !st) return std::unexpected(st.error());
+    if (auto st = impl->ReadSharedStrings(types["sharedStrings"], max_shared_string_bytes); !st) return std::unexpected(st.error());
   if (types.count("styles") && impl->Has(types["styles"]))
     if (auto st = impl->ReadStyles(types["styles"]); !st) return std::unexpected(st.error());
   return std::unique_ptr<Workbook>(new Workbook(std::move(impl)));

@@ -8,7 +8,7 @@
 // other cell of the workbook (so rows do not arrive in order), and push a
 // whole workbook in one call. Here a sheet's XML is inflated and parsed in
 // small chunks, and the parser is suspended after each row, so a sheet is
-// never held in memory whole.
+// never held in memory whole; the other parts are parsed in chunks too.
 //
 // A Workbook owns its open file; a SheetRows borrows the Workbook and must
 // be destroyed before the Workbook is closed or destroyed. Neither is thread-safe: one thread uses one workbook.
@@ -49,7 +49,12 @@ class SheetRows {
 
 class Workbook {
  public:
-  static Lib::Result<std::unique_ptr<Workbook>> Open(const std::string& path);
+  // The shared strings (every distinct text of the workbook) stay in memory
+  // while it is open; a workbook holding more than `max_shared_string_bytes`
+  // of them is refused.
+  static constexpr std::size_t kMaxSharedStringBytes = std::size_t{1} << 30;
+  static Lib::Result<std::unique_ptr<Workbook>> Open(const std::string& path,
+                                                     std::size_t max_shared_string_bytes = kMaxSharedStringBytes);
   ~Workbook();
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
