@@ -6,15 +6,22 @@ namespace Editor {
 
 namespace {
 
-// Runs a statement that returns no rows, preparing it on first use.
-Lib::Status RunKept(sqlite3* db, std::optional<Lib::Statement>& kept, const char* sql) {
+// The kept statement, prepared on first use.
+Lib::Result<Lib::Statement*> Kept(sqlite3* db, std::optional<Lib::Statement>& kept, const char* sql) {
   if (!kept) {
     auto prepared = Lib::Statement::Prepare(db, sql);
     if (!prepared) return std::unexpected(prepared.error());
     kept = std::move(*prepared);
   }
-  auto stepped = kept->Step();
-  kept->Reset();
+  return &*kept;
+}
+
+// Runs a statement that returns no rows.
+Lib::Status RunKept(sqlite3* db, std::optional<Lib::Statement>& kept, const char* sql) {
+  auto statement = Kept(db, kept, sql);
+  if (!statement) return std::unexpected(statement.error());
+  auto stepped = (*statement)->Step();
+  (*statement)->Reset();
   if (!stepped) return std::unexpected(stepped.error());
   return {};
 }
@@ -26,14 +33,11 @@ Lib::Status PushStatements::Begin(sqlite3* db) { return RunKept(db, begin_, "BEG
 Lib::Status PushStatements::Commit(sqlite3* db) { return RunKept(db, commit_, "COMMIT"); }
 
 Lib::Result<SheetTable*> PushStatements::Find(sqlite3* db, const std::string& table) {
-  if (!schema_version_) {
-    auto prepared = Lib::Statement::Prepare(db, "PRAGMA schema_version");
-    if (!prepared) return std::unexpected(prepared.error());
-    schema_version_ = std::move(*prepared);
-  }
-  auto row = schema_version_->Step();
-  long long version = row && *row ? sqlite3_column_int64(schema_version_->get(), 0) : -1;
-  schema_version_->Reset();
+  auto schema_version = Kept(db, schema_version_, "PRAGMA schema_version");
+  if (!schema_version) return std::unexpected(schema_version.error());
+  auto row = (*schema_version)->Step();
+  long long version = row && *row ? sqlite3_column_int64((*schema_version)->get(), 0) : -1;
+  (*schema_version)->Reset();
   if (!row) return std::unexpected(row.error());
   if (version != version_) {
     tables_.clear();

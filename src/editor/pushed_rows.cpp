@@ -38,8 +38,10 @@ class RowCollector {
   bool binary(json::binary_t&) { return Scalar("binary", ""); }
   bool key(json::string_t&) { return true; }
 
+  // An object is a value like any other here; its content is skipped.
   bool start_object(std::size_t) {
-    Open("object");
+    Scalar("object", "");
+    ++depth_;
     return true;
   }
   bool start_array(std::size_t) {
@@ -53,8 +55,8 @@ class RowCollector {
     ++depth_;
     return true;
   }
-  bool end_object() { return Close(); }
-  bool end_array() { return Close(); }
+  bool end_object() { return Leave(); }
+  bool end_array() { return Leave(); }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     error = e.what();
@@ -73,19 +75,9 @@ class RowCollector {
     }
     return true;
   }
-  void Open(const char* kind) {
-    if (depth_ == 0) {
-      other_kind = kind;
-    } else if (top_is_array_ && depth_ == 1) {
-      rows.emplace_back();
-    } else if (InRow()) {
-      rows.back()->emplace_back();
-    }
-    ++depth_;
-  }
   // Directly inside a row that is an array (not inside an object row).
   bool InRow() const { return top_is_array_ && depth_ == 2 && rows.back(); }
-  bool Close() {
+  bool Leave() {
     --depth_;
     return true;
   }
