@@ -48,7 +48,10 @@ export function memberType(declarations, type, name) {
   return declarations.checker.getNonNullableType(declarations.checker.getTypeOfSymbol(property))
 }
 
-// Lists the paths below a member type: [{path, name, kinds, literals, record, functions}].
+// Lists the paths below a member's record types, parents before children:
+// [{path, name, kinds, itemKinds, literals}]; kinds are "number", "string",
+// "literal", "boolean", "flag" (a lone true or false), "color", "array",
+// "record", "function" and "any"; itemKinds are the kinds of array items.
 export function walkOption(declarations, types) {
   const walker = new Walker(declarations)
   walker.walkRecords('', [].concat(types), 0, [])
@@ -89,18 +92,16 @@ class Walker {
   }
 
   visit(path, name, types, depth, stack) {
-    const shape = describeTypes(this.checker, this.isLibraryType, types)
-    if (shape.empty || isEventHandler(name, shape)) return
-    const entry = this.entries.get(path)
-    if (entry) mergeShape(entry, shape)
-    else this.entries.set(path, { path, name, ...shape, records: undefined })
-    if (shape.records.length) this.walkRecords(path, shape.records, depth, stack)
+    const { records, ...shape } = describeTypes(this.checker, this.isLibraryType, types)
+    if ((!shape.kinds.size && !records.length) || isEventHandler(name, shape)) return
+    this.entries.set(path, { path, name, ...shape })
+    if (records.length) this.walkRecords(path, records, depth, stack)
   }
 }
 
 // Sorts the constituents of the types a member may hold into value kinds.
 function describeTypes(checker, isLibraryType, types) {
-  const shape = { kinds: new Set(), literals: [], itemKinds: new Set(), records: [], tupleLength: 0 }
+  const shape = { kinds: new Set(), literals: [], itemKinds: new Set(), records: [] }
   for (const type of types) addType(checker, isLibraryType, shape, type, false)
   for (const kinds of [shape.kinds, shape.itemKinds]) {
     if (kinds.has('boolean:true') && kinds.has('boolean:false')) kinds.add('boolean')
@@ -108,13 +109,11 @@ function describeTypes(checker, isLibraryType, types) {
     kinds.delete('boolean:true')
     kinds.delete('boolean:false')
   }
-  shape.empty = !shape.kinds.size && !shape.records.length
-  shape.record = shape.records.length > 0
   return shape
 }
 
 function addType(checker, isLibraryType, shape, type, inArray) {
-  for (const part of flattenUnion(checker, type)) {
+  for (const part of flattenUnion(type)) {
     const kinds = inArray ? shape.itemKinds : shape.kinds
     const flags = part.flags
     if (flags & (ts.TypeFlags.Undefined | ts.TypeFlags.Null | ts.TypeFlags.Void | ts.TypeFlags.Never)) continue
@@ -136,7 +135,6 @@ function addType(checker, isLibraryType, shape, type, inArray) {
     else if (checker.isTupleType(part)) {
       if (inArray) { kinds.add('array'); continue }
       shape.kinds.add('array')
-      shape.tupleLength = Math.max(shape.tupleLength, checker.getTypeArguments(part).length)
       for (const item of checker.getTypeArguments(part)) addType(checker, isLibraryType, shape, item, true)
     } else if (checker.isArrayType(part)) {
       if (inArray) { kinds.add('array'); continue }
@@ -150,14 +148,6 @@ function addType(checker, isLibraryType, shape, type, inArray) {
       kinds.add('record')
     } else kinds.add('any')
   }
-}
-
-function mergeShape(entry, shape) {
-  for (const kind of shape.kinds) entry.kinds.add(kind)
-  for (const kind of shape.itemKinds) entry.itemKinds.add(kind)
-  for (const literal of shape.literals) if (!entry.literals.includes(literal)) entry.literals.push(literal)
-  entry.tupleLength = Math.max(entry.tupleLength, shape.tupleLength)
-  entry.record = entry.record || shape.record
 }
 
 function isColourObject(type) {
@@ -174,16 +164,16 @@ function identity(record) {
   return record.aliasSymbol ?? record.symbol ?? record
 }
 
-function flattenUnion(checker, type) {
-  return type.isUnion() ? type.types.flatMap((t) => flattenUnion(checker, t)) : [type]
+function flattenUnion(type) {
+  return type.isUnion() ? type.types.flatMap(flattenUnion) : [type]
 }
 
 // The record types a member holds, whether alone or as a list.
 export function recordParts(declarations, type) {
   const { checker } = declarations
-  return flattenUnion(checker, type)
+  return flattenUnion(type)
     .map((t) => (checker.isArrayType(t) ? checker.getTypeArguments(t)[0] : t))
-    .flatMap((t) => flattenUnion(checker, t))
+    .flatMap(flattenUnion)
     .filter((t) => t.flags & (ts.TypeFlags.Object | ts.TypeFlags.Intersection))
 }
 

@@ -35,8 +35,8 @@ for (const document of SERIES_DOCUMENTS) {
 written.push({ name: 'bmap', entries: Object.keys(BMAP_DOCUMENT).length, bytes: writeDocument(out, 'bmap', BMAP_DOCUMENT) })
 
 const bytes = written.reduce((sum, w) => sum + w.bytes, 0)
-console.log(`chart option reference for library ${defaults.version}: ${written.length} documents, ${bytes} bytes`)
-for (const w of written) console.log(`  ${w.name} ${w.entries}`)
+const entries = written.reduce((sum, w) => sum + w.entries, 0)
+console.log(`chart option reference for library ${defaults.version}: ${written.length} documents, ${entries} entries, ${bytes} bytes`)
 
 function emit(folder, document, entries, kind, prefix = '') {
   const merged = defaults.read(document, kind)
