@@ -35,15 +35,16 @@ export function controlType(entry) {
   kinds.delete('record')
   kinds.delete('flag') // a lone `false` beside a number only switches it off
   const only = (...allowed) => kinds.size > 0 && [...kinds].every((k) => allowed.includes(k))
-  const items = new Set(entry.itemKinds)
+  const items = [...entry.itemKinds]
+  const itemsOnly = (...allowed) => items.length > 0 && items.every((k) => allowed.includes(k))
   if (kinds.has('color') || (isColourName(entry.name) && (kinds.has('string') || kinds.has('any')))) return 'color'
   if (only('literal', 'boolean') && entry.literals.length) return 'enum'
   // `smooth: true` or a smoothness: the switch is what users set.
-  if (only('boolean') || (only('boolean', 'number') && kinds.has('boolean'))) return 'boolean'
+  if (only('boolean', 'number') && kinds.has('boolean')) return 'boolean'
   if (only('number')) return 'number'
   if (only('number', 'string')) return LAYOUT_NAMES.has(entry.name) ? 'percent' : entry.name === 'fontSize' ? 'number' : 'text'
-  if (kinds.has('array') && only('array', 'number') && items.size && [...items].every((k) => k === 'number')) return 'vector'
-  if (kinds.has('array') && only('array', 'number', 'string') && [...items].every((k) => k === 'number' || k === 'string') && items.size) return 'percentvector'
+  if (kinds.has('array') && only('array', 'number') && itemsOnly('number')) return 'vector'
+  if (kinds.has('array') && only('array', 'number', 'string') && items.includes('number') && itemsOnly('number', 'string')) return 'percentvector'
   // A group of options without a value of its own; a bare callback is text.
   if (!kinds.size && entry.kinds.has('record')) return 'record'
   return 'text'

@@ -31,7 +31,7 @@ export function describe(entry, type, defaultValue) {
   const facts = [`类型：${kindText(entry, type)}`]
   if (type === 'enum') facts.push(`可选：${enumOptions(entry).map(code).join('、')}`)
   else if (entry.literals.length) facts.push(`也可取：${entry.literals.map(code).join('、')}`)
-  if (defaultValue !== undefined) facts.push(`默认值：${code(defaultValue)}`)
+  if (defaultValue !== undefined) facts.push(`默认值：${defaultValue === '' ? '空文本' : code(defaultValue)}`)
   return `<p>${what}${owner}。</p><p>${facts.join('；')}。</p>`
 }
 
