@@ -31,6 +31,7 @@ test('value kinds become editing hints', () => {
     [axis, 'axisLabel.formatter', { type: 'text' }],
     [axis, 'center', { type: 'vector', default: '10,15', dims: 'x,y' }],
     [axis, 'offset', { type: 'percentvector', dims: 'x,y' }],
+    [axis, 'labels', { type: 'text' }], // a list of texts is no list of sizes
     [axis, 'name', { type: 'text', default: 'null' }],
     [axis, 'data.textStyle.color', { type: 'color' }],
     [series, 'smooth', { type: 'boolean', default: 'false' }],
