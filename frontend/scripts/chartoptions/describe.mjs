@@ -16,7 +16,7 @@ const KIND_TEXT = {
   record: '配置对象',
 }
 
-export function termOf(name) {
+function termOf(name) {
   return PLACEHOLDERS[name] ?? GLOSSARY[name]
 }
 
