@@ -1,6 +1,6 @@
 # Builds the front end and embeds it, with the templates, into the program.
-# The front end's built files form the web root; templates keep their
-# "templates/static/..." paths.
+# The front end's built files form the web root; templates, written and
+# generated, keep their "templates/static/..." paths.
 set(DALVERO_FRONTEND_OUT ${CMAKE_BINARY_DIR}/frontend-dist)
 set(DALVERO_CARRIED_OUT ${CMAKE_BINARY_DIR}/generated)
 
@@ -12,6 +12,7 @@ list(APPEND DALVERO_FRONTEND_INPUTS
   ${CMAKE_SOURCE_DIR}/frontend/vite.config.js
   ${CMAKE_SOURCE_DIR}/frontend/package-lock.json)
 file(GLOB_RECURSE DALVERO_TEMPLATE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/static/*)
+include(${CMAKE_CURRENT_LIST_DIR}/ChartOptions.cmake)
 
 if(DALVERO_BUILD_FRONTEND)
   add_custom_command(
@@ -33,9 +34,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND}
     -DFRONTEND_DIR=${DALVERO_FRONTEND_OUT}
     -DTEMPLATES_DIR=${CMAKE_SOURCE_DIR}/templates/static
+    -DGENERATED_TEMPLATES_DIR=${DALVERO_GENERATED_TEMPLATES}
     -DOUT_DIR=${DALVERO_CARRIED_OUT}
     -P ${CMAKE_SOURCE_DIR}/cmake/GenerateCarriedFiles.cmake
-  DEPENDS ${DALVERO_FRONTEND_OUT}/index.html ${DALVERO_TEMPLATE_INPUTS}
+  DEPENDS ${DALVERO_FRONTEND_OUT}/index.html ${DALVERO_TEMPLATE_INPUTS} ${DALVERO_CHARTOPTIONS_STAMP}
           ${CMAKE_SOURCE_DIR}/cmake/GenerateCarriedFiles.cmake
   COMMENT "Embedding carried files"
   VERBATIM)
@@ -43,7 +45,7 @@ add_custom_command(
 # .incbin pulls the files in at assembly time, unseen by the build's
 # dependency scan: without this a changed file would keep its old bytes.
 set_source_files_properties(${DALVERO_CARRIED_OUT}/carried_files.S PROPERTIES
-  OBJECT_DEPENDS "${DALVERO_FRONTEND_OUT}/index.html;${DALVERO_TEMPLATE_INPUTS}")
+  OBJECT_DEPENDS "${DALVERO_FRONTEND_OUT}/index.html;${DALVERO_TEMPLATE_INPUTS};${DALVERO_CHARTOPTIONS_STAMP}")
 
 add_library(dalvero_carried OBJECT
   ${DALVERO_CARRIED_OUT}/carried_files.S ${DALVERO_CARRIED_OUT}/carried_files_index.cpp)

@@ -2,6 +2,7 @@
 # with .incbin (fast to build whatever the size) and a sorted index table.
 file(GLOB_RECURSE frontend_files LIST_DIRECTORIES false RELATIVE ${FRONTEND_DIR} ${FRONTEND_DIR}/*)
 file(GLOB_RECURSE template_files LIST_DIRECTORIES false RELATIVE ${TEMPLATES_DIR} ${TEMPLATES_DIR}/*)
+file(GLOB_RECURSE generated_files LIST_DIRECTORIES false RELATIVE ${GENERATED_TEMPLATES_DIR} ${GENERATED_TEMPLATES_DIR}/*)
 
 set(entries "")
 foreach(f ${frontend_files})
@@ -9,6 +10,10 @@ foreach(f ${frontend_files})
 endforeach()
 foreach(f ${template_files})
   list(APPEND entries "templates/static/${f}|${TEMPLATES_DIR}/${f}")
+endforeach()
+# Templates generated at build time (the chart option reference).
+foreach(f ${generated_files})
+  list(APPEND entries "templates/static/${f}|${GENERATED_TEMPLATES_DIR}/${f}")
 endforeach()
 list(SORT entries)
 

@@ -36,10 +36,4 @@ if [ "$node_major" -lt 20 ]; then
 fi
 
 # The front end's packages, exactly as locked.
-exec 9>frontend/.npm-install.lock
-flock 9
-want=$(sha256sum frontend/package-lock.json | cut -d' ' -f1)
-if [ "$(cat frontend/node_modules/.installed-lock-hash 2>/dev/null || true)" != "$want" ]; then
-  (cd frontend && npm ci --no-audit --no-fund)
-  echo "$want" > frontend/node_modules/.installed-lock-hash
-fi
+scripts/install_frontend_packages.sh
