@@ -96,7 +96,11 @@ describe('display document', () => {
     expect(p.components[0].style.displayMode).toBe(false)
   })
   it('the info text never carries the password', () => {
-    expect(JSON.parse(infoText({ width: 1, passwd: 'secret', docinfo: 'd' }))).toEqual({ width: 1, passwd: '', docinfo: 'd' })
+    expect(JSON.parse(infoText({ width: 1, passwd: 'secret', docinfo: 'd' }))).toEqual({
+      width: 1,
+      passwd: '',
+      docinfo: 'd',
+    })
   })
   it('the components snapshot drops functions and undefined members', () => {
     const c = createComponent('KaLabel')

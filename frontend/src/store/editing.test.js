@@ -10,7 +10,6 @@ vi.mock('../bridge/backend.js', () => ({
 }))
 
 const { storeOptions } = await import('./index.js')
-const { boundingBox } = await import('../model/boxes.js')
 const { handlePoint } = await import('../model/resize.js')
 
 let store
@@ -49,7 +48,11 @@ describe('gestures', () => {
     await store.dispatch('dragTo', { x: 220, y: 40 })
     await store.dispatch('dragTo', { x: 230, y: 50 })
     await store.dispatch('release')
-    expect(comps().map((x) => [x.style.left, x.style.top])).toEqual([[20, 40], [220, 40], [20, 140]])
+    expect(comps().map((x) => [x.style.left, x.style.top])).toEqual([
+      [20, 40],
+      [220, 40],
+      [20, 140],
+    ])
     expect(page().snapindex).toBe(history + 1)
   })
 
@@ -149,11 +152,18 @@ describe('layout commands', () => {
 describe('clipboard', () => {
   it('pastes three at the pointer, +10 and +20 with new ids, selecting only the last', async () => {
     const three = await threeLabels()
-    store.commit('setSelection', three.map((x) => x.id))
+    store.commit(
+      'setSelection',
+      three.map((x) => x.id),
+    )
     await store.dispatch('copy')
     await store.dispatch('paste', { x: 300, y: 150 })
     const pasted = comps().slice(3)
-    expect(pasted.map((x) => [x.style.left, x.style.top])).toEqual([[300, 150], [310, 160], [320, 170]])
+    expect(pasted.map((x) => [x.style.left, x.style.top])).toEqual([
+      [300, 150],
+      [310, 160],
+      [320, 170],
+    ])
     expect(new Set(comps().map((x) => x.id)).size).toBe(6)
     expect(store.getters.selectedIds).toEqual([pasted[2].id])
   })

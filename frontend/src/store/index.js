@@ -9,7 +9,6 @@ import * as layout from './actions/layout.js'
 import * as clipboard from './actions/clipboard.js'
 import getters from './getters.js'
 
-
 export function storeOptions() {
   return {
     state: () => ({

@@ -46,14 +46,22 @@ describe('canvas drops', () => {
     expect(store.getters.canUndo).toBe(true)
   })
   it('a chart template drop copies the option; unknown payloads are ignored', async () => {
-    await store.dispatch('dropOnCanvas', { payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' }, x: 0, y: 0 })
+    await store.dispatch('dropOnCanvas', {
+      payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' },
+      x: 0,
+      y: 0,
+    })
     await store.dispatch('dropOnCanvas', { payload: { type: 'data', sheet_key: 's' }, x: 0, y: 0 })
     await store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'Nope' }, x: 0, y: 0 })
     const [chart, ...rest] = store.getters.page.components
     expect(rest).toEqual([])
     expect(chart.chartStyle.style.series[0].type).toBe('pie')
     chart.chartStyle.style.series[0].type = 'bar'
-    await store.dispatch('dropOnCanvas', { payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' }, x: 0, y: 0 })
+    await store.dispatch('dropOnCanvas', {
+      payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' },
+      x: 0,
+      y: 0,
+    })
     expect(store.getters.page.components[1].chartStyle.style.series[0].type).toBe('pie')
   })
 })
@@ -81,7 +89,12 @@ describe('project commands', () => {
     expect(saved.kaViews[0].components).toHaveLength(1)
     expect(saved).not.toHaveProperty('ask')
     expect(saved.kaSnapshot).toEqual({})
-    expect(store.state).toMatchObject({ kaFilePath: '/tmp/a.QOVE', kaMessage: '保存完成', kaShow: true, kaShowLoader: false })
+    expect(store.state).toMatchObject({
+      kaFilePath: '/tmp/a.QOVE',
+      kaMessage: '保存完成',
+      kaShow: true,
+      kaShowLoader: false,
+    })
     expect(store.getters.canUndo).toBe(false)
   })
 
@@ -94,7 +107,11 @@ describe('project commands', () => {
 
   it('open loads the document, takes a snapshot and tells the page', async () => {
     autoConfirm()
-    const doc = { canvas: { scale: 50, width: 800 }, kaViews: [{ id: 'P', shot: 'x', components: [], componet_ids: [], snapindex: 3 }], kaBaiduMapKey: 'k' }
+    const doc = {
+      canvas: { scale: 50, width: 800 },
+      kaViews: [{ id: 'P', shot: 'x', components: [], componet_ids: [], snapindex: 3 }],
+      kaBaiduMapKey: 'k',
+    }
     answers.SelectFileDialog = '/tmp/p.QOVE'
     answers.ReqestOpenProjectData = writeDocument(doc)
     await store.dispatch('openProject')
@@ -138,7 +155,10 @@ describe('project commands', () => {
     await store.dispatch('newProject')
     expect(store.state.kaMessage).toBe('1busy')
     const s2 = createStore(storeOptions())
-    s2.watch((s) => s.ask.show, (show) => show && s2.dispatch('answerConfirm', false))
+    s2.watch(
+      (s) => s.ask.show,
+      (show) => show && s2.dispatch('answerConfirm', false),
+    )
     callApp.mockClear()
     await s2.dispatch('newProject')
     expect(callApp).not.toHaveBeenCalled()

@@ -40,7 +40,13 @@ const INNER_TITLES = {
 export const BORDER_STYLES = ['none', 'dotted', 'dashed', 'solid', 'double']
 const FONT_FAMILIES = ['sans-serif', 'serif', 'monospace', 'Arial', 'Courier New', 'Microsoft YaHei']
 const FONT_STYLES = ['normal', 'italic', 'oblique']
-const FONT_WEIGHTS = ['normal', 'bold', 'bolder', 'lighter', ...Array.from({ length: 10 }, (_, i) => String((i + 1) * 100))]
+const FONT_WEIGHTS = [
+  'normal',
+  'bold',
+  'bolder',
+  'lighter',
+  ...Array.from({ length: 10 }, (_, i) => String((i + 1) * 100)),
+]
 
 const isColor = (key) => key.includes('Color') || key.includes('color')
 
