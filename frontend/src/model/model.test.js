@@ -5,7 +5,6 @@ import { COMPONENT_TYPES, createComponent } from './types.js'
 import { defaultDesignerState, newPage } from './records.js'
 import { canvasPixels, rescaleViews, toScreen } from './geometry.js'
 import { componentsSnapshot, displayViews, infoText } from './display.js'
-import { canRedo, canUndo, stepHistory, takeSnapshot } from './history.js'
 
 describe('identifiers', () => {
   it('are 21 symbols without "_" or "-"', () => {
@@ -106,25 +105,5 @@ describe('display document', () => {
     const c = createComponent('KaLabel')
     c.extra = () => 1
     expect(JSON.parse(componentsSnapshot([{ components: [c] }]))[0].components[0]).not.toHaveProperty('chartStyle')
-  })
-})
-
-describe('undo history', () => {
-  it('snapshots move the position on and drop the redo tail', () => {
-    const snaps = {}
-    const page = newPage('p')
-    takeSnapshot(snaps, page)
-    expect(canUndo(page)).toBe(false)
-    page.background_color = 'red'
-    takeSnapshot(snaps, page)
-    expect(canUndo(page)).toBe(true)
-    const back = stepHistory(snaps, page, -1)
-    expect(back).toMatchObject({ background_color: '#003355', snapindex: 0 })
-    expect(canRedo(snaps, back)).toBe(true)
-    back.background_color = 'blue'
-    takeSnapshot(snaps, back)
-    expect(snaps.p).toHaveLength(2)
-    expect(canRedo(snaps, back)).toBe(false)
-    expect(stepHistory(snaps, back, 1)).toBeNull()
   })
 })

@@ -9,7 +9,6 @@ vi.mock('../bridge/backend.js', () => ({
   }),
   emitEvent: vi.fn(),
   onEvent: vi.fn(() => () => {}),
-  isError: (a) => typeof a === 'string' && a.includes('Error:'),
 }))
 
 const { callApp, emitEvent } = await import('../bridge/backend.js')
@@ -22,8 +21,7 @@ beforeEach(() => {
   for (const k of Object.keys(answers)) delete answers[k]
   vi.clearAllMocks()
   store = createStore(storeOptions())
-  store.commit('ensurePage')
-  store.dispatch('snapshot')
+  store.dispatch('startDesigner')
 })
 
 // The confirmation dialog answers yes at once.
@@ -69,7 +67,7 @@ describe('canvas drops', () => {
 describe('zoom', () => {
   it('rescales every page and remembers the previous zoom', async () => {
     await store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'KaLabel' }, x: 10, y: 10 })
-    store.commit('setScale', 60)
+    await store.dispatch('setZoom', 60)
     expect(store.getters.page.components[0].style).toMatchObject({ left: 20, top: 20, width: 208, height: 52 })
     expect(store.state.canvas).toMatchObject({ scale: 60, scale_backup: 30 })
   })
@@ -116,7 +114,8 @@ describe('project commands', () => {
     answers.ReqestOpenProjectData = writeDocument(doc)
     await store.dispatch('openProject')
     expect(store.state.canvas).toMatchObject({ scale: 50, width: 800, height: 1080 })
-    expect(store.getters.page).toMatchObject({ id: 'P', shot: '', snapindex: 0 })
+    expect(store.getters.page).toMatchObject({ id: 'P', shot: '', snapindex: -1 })
+    expect(store.state.undoPosition).toEqual({ index: 0, size: 1 })
     expect(store.state).toMatchObject({ kaBaiduMapKey: 'k', kaFilePath: '/tmp/p.QOVE', kaShowLoader: false })
     expect(emitEvent).toHaveBeenCalledWith('UIOpenProject')
   })
@@ -144,7 +143,8 @@ describe('project commands', () => {
     await store.dispatch('insertPageAfter', 0)
     await store.dispatch('newProject')
     expect(store.state.kaViews).toHaveLength(1)
-    expect(store.getters.page).toMatchObject({ id: first, components: [], snapindex: 0 })
+    expect(store.getters.page).toMatchObject({ id: first, components: [] })
+    expect(store.state.undoPosition).toEqual({ index: 0, size: 1 })
     expect(store.state.canvas.width).toBe(800)
     expect(store.state.kaCounter).toBe(1)
   })
