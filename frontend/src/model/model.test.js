@@ -21,6 +21,20 @@ describe('identifiers', () => {
   })
 })
 
+// The members of a component record as documents hold them, in order.
+const RECORD_MEMBERS = [
+  'id',
+  'name',
+  'component',
+  'typeName',
+  'customName',
+  'innerStyle',
+  'style',
+  'groupStyle',
+  'components',
+  'chartStyle',
+]
+
 describe('component defaults', () => {
   it.each([
     ['KaLabel', '文本', 80, 20, { text: '文本', color: 'white', fontSize: 24, vertical: false }],
@@ -34,6 +48,7 @@ describe('component defaults', () => {
     ['KaChart', '图表', 200, 100, {}],
   ])('%s', (type, typeName, w, h, inner) => {
     const c = createComponent(type)
+    expect(Object.keys(c)).toEqual(RECORD_MEMBERS)
     expect(c).toMatchObject({ name: type, component: type, typeName, components: [] })
     expect(c.style).toMatchObject({ width: w, height: h, top: 0, rotate: 0, opacity: 1, displayMode: false })
     expect(c.innerStyle).toMatchObject({ ...inner, list: [] })

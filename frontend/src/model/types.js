@@ -202,7 +202,6 @@ export function createComponent(type, { iconName, chartOption, id = newId() } = 
     id,
     name: type === 'KaSVGIcon' ? iconName : type,
     component: type,
-    outerProperties: OUTER_PROPERTIES,
     typeName: def.typeName,
     customName: def.typeName,
     innerStyle: def.innerDefaults(),

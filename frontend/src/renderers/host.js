@@ -11,6 +11,7 @@
 //   setChartOption(id, path, value) data written into a chart's option
 //   openFile(componentId)           open the component's stored file
 //   loadMapScript(key)              resolves true when a map script was loaded
+//   fetchGeoJson(path)              a GeoJSON map served at path, or null
 //   reportError(what, error)        a failure that shows no message
 //   on(name, callback)              events from the back end and the page;
 //                                   returns the function that unsubscribes

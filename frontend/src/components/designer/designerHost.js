@@ -27,6 +27,17 @@ export function createDesignerHost(store) {
       if (!r.ok) store.dispatch('showMessage', r.error)
     },
     loadMapScript: ensureBaiduMap,
+    // Only JSON answers are maps; a chart without one gets HTML or nothing.
+    async fetchGeoJson(path) {
+      try {
+        const res = await fetch(path)
+        if (!res.ok || !String(res.headers.get('Content-Type')).includes('json')) return null
+        return await res.json()
+      } catch (e) {
+        reportError('GeoJson地图加载出错', e)
+        return null
+      }
+    },
     reportError,
     on: events.on,
     emit: events.emit,
