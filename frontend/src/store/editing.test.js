@@ -1,12 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createStore } from 'vuex'
 
-const answers = {}
-vi.mock('../bridge/backend.js', () => ({
-  callApp: vi.fn(async (name) => answers[name]),
-  emitEvent: vi.fn(),
-  onEvent: vi.fn(() => () => {}),
-}))
+vi.mock('../bridge/backend.js', () => import('./fakeBackend.js'))
+const { answers } = await import('./fakeBackend.js')
 
 const { storeOptions } = await import('./index.js')
 const { handlePoint } = await import('../model/resize.js')

@@ -1,15 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createStore } from 'vuex'
 
-const answers = {}
-vi.mock('../bridge/backend.js', () => ({
-  callApp: vi.fn(async (name, ...args) => {
-    const a = answers[name]
-    return typeof a === 'function' ? a(...args) : a
-  }),
-  emitEvent: vi.fn(),
-  onEvent: vi.fn(() => () => {}),
-}))
+vi.mock('../bridge/backend.js', () => import('./fakeBackend.js'))
+const { answers } = await import('./fakeBackend.js')
 
 const { callApp, emitEvent } = await import('../bridge/backend.js')
 const { storeOptions } = await import('./index.js')

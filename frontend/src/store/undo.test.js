@@ -1,12 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createStore } from 'vuex'
 
-const answers = {}
-vi.mock('../bridge/backend.js', () => ({
-  callApp: vi.fn(async (name) => answers[name]),
-  emitEvent: vi.fn(),
-  onEvent: vi.fn(() => () => {}),
-}))
+vi.mock('../bridge/backend.js', () => import('./fakeBackend.js'))
+const { answers } = await import('./fakeBackend.js')
 
 const { storeOptions } = await import('./index.js')
 const { defineActions } = await import('./registry.js')
@@ -50,7 +46,7 @@ describe('the action registry', () => {
     answers.RequestSaveProject = '保存完成'
     await store.dispatch('saveProject')
     expect(store.getters.unsaved).toBe(false)
-    await store.dispatch('select', [label().id])
+    store.commit('setSelection', [label().id])
     await store.dispatch('showBoard', 2)
     expect(store.getters.unsaved).toBe(false)
     await store.dispatch('stack', 'raise')
@@ -81,8 +77,8 @@ describe('undo and redo', () => {
     'page delete': () => store.dispatch('deletePage', 0),
     'page reorder': () => store.dispatch('movePage', { from: 1, to: 0 }),
     group: async () => {
-      await store.dispatch(
-        'select',
+      store.commit(
+        'setSelection',
         page().components.map((c) => c.id),
       )
       await store.dispatch('group')

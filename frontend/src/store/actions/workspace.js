@@ -35,5 +35,4 @@ export default [
   workspace('showBoard', ({ commit }, n) => commit('setBoarding', n)),
   workspace('cutBreadcrumb', ({ commit }, index) => commit('setBreadcrumbEnd', index)),
   workspace('trackKeys', ({ commit }, keys) => commit('setKeys', keys)),
-  workspace('select', ({ commit }, ids) => commit('setSelection', ids)),
 ]
