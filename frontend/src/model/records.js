@@ -73,6 +73,8 @@ export function newPage(id = newId()) {
     components: [],
     shot: '',
     visible: true,
+    // Files carry it, always -1: the undo history is kept beside the
+    // document (model/history.js), not in it.
     snapindex: -1,
   }
 }
@@ -88,6 +90,7 @@ export function defaultDesignerState() {
     kaCtrlIndex: 0,
     kaEditor: null,
     kaCopy: [],
+    // Written empty, as files always held it; see snapindex.
     kaSnapshot: {},
     kaShow: false,
     kaMessage: '',
