@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import { appendFileSync, mkdirSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { startProgram, startBrowser, bridgePost } from './support.js'
+import { openDesigner, bridgePost } from './support.js'
 import { readDocument } from '../src/model/textform/read.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
@@ -21,12 +21,7 @@ let page
 
 before(async () => {
   mkdirSync(SHOTS, { recursive: true })
-  program = await startProgram()
-  browser = await startBrowser()
-  page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
-  await page.goto(program.url)
-  page.setDefaultTimeout(10000)
-  await page.waitForSelector('[data-test=canvas]')
+  ;({ program, browser, page } = await openDesigner())
 })
 
 after(async () => {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { startProgram, startBrowser } from './support.js'
+import { openDesigner } from './support.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
 const SHOTS = resolve(here, '../../test-results')
@@ -16,12 +16,7 @@ let page
 
 before(async () => {
   mkdirSync(SHOTS, { recursive: true })
-  program = await startProgram()
-  browser = await startBrowser()
-  page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
-  page.setDefaultTimeout(10000)
-  await page.goto(program.url)
-  await page.waitForSelector('[data-test=canvas]')
+  ;({ program, browser, page } = await openDesigner())
 })
 
 after(async () => {
