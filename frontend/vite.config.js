@@ -19,5 +19,7 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.js'],
     environment: 'node',
+    // Vuetify's components import their CSS; Vite has to handle them.
+    server: { deps: { inline: ['vuetify'] } },
   },
 })

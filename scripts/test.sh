@@ -12,6 +12,9 @@ cmake --build build -j2 --target benchmarks
 echo "== C++ tests"
 ctest --test-dir build --output-on-failure -j2
 
+echo "== Front-end lint and format"
+scripts/lint.sh
+
 echo "== Front-end unit tests"
 (cd frontend && npx vitest run)
 

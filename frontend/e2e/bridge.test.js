@@ -21,14 +21,22 @@ test('the page loads, calls the back end through the generated wrapper and hears
   await page.waitForFunction(() => window.dalvero && window.dalvero.App && window.dalvero.App.Greet)
   assert.equal(await page.evaluate(() => window.dalvero.App.Greet('Ann')), "Hello Ann, It's show time!")
 
-  const refused = await page.evaluate(() => window.dalvero.App.Greet('Ann', 'Bob').then(() => 'ran', (e) => e.message))
+  const refused = await page.evaluate(() =>
+    window.dalvero.App.Greet('Ann', 'Bob').then(
+      () => 'ran',
+      (e) => e.message,
+    ),
+  )
   assert.match(refused, /expects 1 argument/)
 
   await page.evaluate(() => {
     window.heard = []
     window.dalvero.runtime.EventsOn('UIEmitSheetData', (value) => window.heard.push(value))
   })
-  const emitted = await bridgePost(program, '/bridge/emit', { name: 'UIEmitSheetData', data: [{ e1: 'UpdateFromDev' }] })
+  const emitted = await bridgePost(program, '/bridge/emit', {
+    name: 'UIEmitSheetData',
+    data: [{ e1: 'UpdateFromDev' }],
+  })
   assert.equal(emitted.status, 200)
   await page.waitForFunction(() => window.heard.length === 1)
   assert.deepEqual(await page.evaluate(() => window.heard), [{ e1: 'UpdateFromDev' }])

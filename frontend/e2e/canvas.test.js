@@ -31,13 +31,22 @@ function doc() {
   return page.evaluate(() => {
     const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
     const { components, componet_ids: selected } = store.getters.page
-    return JSON.parse(JSON.stringify({ components, selected, canUndo: store.getters.canUndo, canRedo: store.getters.canRedo }))
+    return JSON.parse(
+      JSON.stringify({ components, selected, canUndo: store.getters.canUndo, canRedo: store.getters.canRedo }),
+    )
   })
 }
 
 const screen = (p) => ({ x: origin.x + p.x, y: origin.y + p.y })
-const frame = (c) => ({ left: c.style.left, top: c.style.top, width: c.style.width, height: c.style.height, rotate: c.style.rotate })
-const close = (a, b, tolerance, what) => assert.ok(Math.abs(a - b) <= tolerance, `${what}: ${a} is not within ${tolerance} of ${b}`)
+const frame = (c) => ({
+  left: c.style.left,
+  top: c.style.top,
+  width: c.style.width,
+  height: c.style.height,
+  rotate: c.style.rotate,
+})
+const close = (a, b, tolerance, what) =>
+  assert.ok(Math.abs(a - b) <= tolerance, `${what}: ${a} is not within ${tolerance} of ${b}`)
 
 async function drag(from, to, steps = 5) {
   const a = screen(from)
@@ -136,12 +145,18 @@ test('dropping, selecting, moving, resizing, grouping, the clipboard and undo on
     assert.equal(d.components.length, 2)
     grouped = d.components[1]
     assert.equal(grouped.component, 'KaGroup')
-    assert.deepEqual(grouped.components.map((m) => m.id), labels)
+    assert.deepEqual(
+      grouped.components.map((m) => m.id),
+      labels,
+    )
     assert.deepEqual(d.selected, [grouped.id])
 
     await command('拆分', 'layout')
     d = await doc()
-    assert.deepEqual(d.components.map((c) => c.id), [before.components[3].id, ...labels])
+    assert.deepEqual(
+      d.components.map((c) => c.id),
+      [before.components[3].id, ...labels],
+    )
     for (const id of labels) {
       const [was, is] = [before, d].map((x) => frame(x.components.find((c) => c.id === id)))
       for (const k of Object.keys(was)) close(is[k], was[k], 1e-6, `${id} ${k}`)
@@ -156,8 +171,18 @@ test('dropping, selecting, moving, resizing, grouping, the clipboard and undo on
     await menu('粘贴组件')
     const d = await doc()
     const pasted = d.components.slice(4)
-    assert.deepEqual(pasted.map((c) => [c.style.left, c.style.top]), [[300, 200], [310, 210], [320, 220]])
-    assert.deepEqual(pasted.map((c) => c.customName), labels.map((id) => d.components.find((c) => c.id === id).customName))
+    assert.deepEqual(
+      pasted.map((c) => [c.style.left, c.style.top]),
+      [
+        [300, 200],
+        [310, 210],
+        [320, 220],
+      ],
+    )
+    assert.deepEqual(
+      pasted.map((c) => c.customName),
+      labels.map((id) => d.components.find((c) => c.id === id).customName),
+    )
     assert.equal(new Set(d.components.map((c) => c.id)).size, 7)
     assert.deepEqual(d.selected, [pasted[2].id])
   })
@@ -178,13 +203,24 @@ test('dropping, selecting, moving, resizing, grouping, the clipboard and undo on
     const [l4, , l2, l3] = before.components.map((c) => c.id)
     await click({ x: 560, y: 10 })
     await page.keyboard.down('Control')
-    for (const p of [{ x: 80, y: 180 }, { x: 300, y: 60 }, { x: 470, y: 263 }]) await click(p)
+    for (const p of [
+      { x: 80, y: 180 },
+      { x: 300, y: 60 },
+      { x: 470, y: 263 },
+    ])
+      await click(p)
     await page.keyboard.up('Control')
     assert.deepEqual((await doc()).selected, [l3, l2, l4])
     await command('组合', 'layout')
     const d = await doc()
     const kept = before.components.map((c) => c.id).filter((id) => ![l2, l3, l4].includes(id))
-    assert.deepEqual(d.components.slice(0, -1).map((c) => c.id), kept)
-    assert.deepEqual(d.components.at(-1).components.map((m) => m.id), [l3, l2, l4])
+    assert.deepEqual(
+      d.components.slice(0, -1).map((c) => c.id),
+      kept,
+    )
+    assert.deepEqual(
+      d.components.at(-1).components.map((m) => m.id),
+      [l3, l2, l4],
+    )
   })
 })

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import { appendFileSync, mkdirSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { startProgram, startBrowser, bridgePost } from './support.js'
+import { openDesigner, bridgePost } from './support.js'
 import { readDocument } from '../src/model/textform/read.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
@@ -21,12 +21,7 @@ let page
 
 before(async () => {
   mkdirSync(SHOTS, { recursive: true })
-  program = await startProgram()
-  browser = await startBrowser()
-  page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
-  await page.goto(program.url)
-  page.setDefaultTimeout(10000)
-  await page.waitForSelector('[data-test=canvas]')
+  ;({ program, browser, page } = await openDesigner())
 })
 
 after(async () => {
@@ -91,10 +86,6 @@ const frameOf = (id) => page.locator(`[qov="qov${id}"]`)
 const byType = (d, type) => d.components.find((c) => c.component === type)
 const fieldHandle = (name) => page.locator('.data-panel .v-list-item', { hasText: name }).locator('.drag')
 
-async function labelText(id) {
-  return (await frameOf(id).textContent()).trim()
-}
-
 // Waits until the table's cells, row by row, are the given ones.
 async function tableShows(id, rows) {
   const cells = () =>
@@ -102,13 +93,18 @@ async function tableShows(id, rows) {
       .locator('tbody tr')
       .evaluateAll((trs) => trs.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())))
   const want = JSON.stringify(rows)
-  for (const end = Date.now() + 10000; JSON.stringify(await cells()) !== want && Date.now() < end; ) {
+  for (const end = Date.now() + 10000; JSON.stringify(await cells()) !== want && Date.now() < end;) {
     await new Promise((r) => setTimeout(r, 100))
   }
   assert.deepEqual(await cells(), rows)
 }
 
-const chartData = (id) => inStore((s, id) => JSON.parse(JSON.stringify(s.getters.page.components.find((c) => c.id === id).chartStyle.style.series[0].data)), id)
+const chartData = (id) =>
+  inStore(
+    (s, id) =>
+      JSON.parse(JSON.stringify(s.getters.page.components.find((c) => c.id === id).chartStyle.style.series[0].data)),
+    id,
+  )
 
 const SALES = [
   ['Jan', '120'],
@@ -134,7 +130,10 @@ test('import, bind, save and reopen, export and read back', async (t) => {
       await items.filter({ hasText: /^(Sales|Staff)$/ }).waitFor()
       sheets.push(await items.allTextContents())
       await page.getByRole('button', { name: '回到列表' }).click()
-      await items.filter({ hasText: /^sales$/ }).nth(1).waitFor()
+      await items
+        .filter({ hasText: /^sales$/ })
+        .nth(1)
+        .waitFor()
     }
     assert.deepEqual(sheets.flat().sort(), ['Sales', 'Staff'])
     await items.nth(sheets.findIndex((s) => s[0] === 'Sales')).click()
@@ -154,13 +153,19 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     await page.getByText('图表组件', { exact: true }).click()
     await drop('img[alt="基础折线图"]', 300, 10)
     const d = await doc()
-    assert.deepEqual(d.components.map((c) => c.component), ['KaLabel', 'KaData', 'KaSVGIcon', 'KaChart'])
+    assert.deepEqual(
+      d.components.map((c) => c.component),
+      ['KaLabel', 'KaData', 'KaSVGIcon', 'KaChart'],
+    )
     ids = Object.fromEntries(d.components.map((c) => [c.component, c.id]))
   })
 
   await t.test('fields dragged onto the label, the table and the icon show the sheet’s values', async () => {
     await page.dragAndDrop('.data-panel .v-list-item:has-text("Amount") .drag', `[qov="qov${ids.KaLabel}"]`)
-    await page.waitForFunction((id) => document.querySelector(`[qov="qov${id}"]`).textContent.trim() === '120', ids.KaLabel)
+    await page.waitForFunction(
+      (id) => document.querySelector(`[qov="qov${id}"]`).textContent.trim() === '120',
+      ids.KaLabel,
+    )
     await page.dragAndDrop('.data-panel .v-list-item:has-text("Month") .drag', `[qov="qov${ids.KaData}"]`)
     await page.dragAndDrop('.data-panel .v-list-item:has-text("Amount") .drag', `[qov="qov${ids.KaData}"]`)
     await tableShows(ids.KaData, SALES)
@@ -168,7 +173,10 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     const d = await doc()
     sheetKey = byType(d, 'KaLabel').innerStyle.list[0].sheetkey
     assert.equal(byType(d, 'KaSVGIcon').innerStyle.list[0].sheetkey, sheetKey)
-    assert.deepEqual(byType(d, 'KaData').innerStyle.list.map((b) => b.sheetkey), [sheetKey, sheetKey])
+    assert.deepEqual(
+      byType(d, 'KaData').innerStyle.list.map((b) => b.sheetkey),
+      [sheetKey, sheetKey],
+    )
   })
 
   await t.test('a field bound to the chart’s series fills its data', async () => {
@@ -182,13 +190,10 @@ test('import, bind, save and reopen, export and read back', async (t) => {
       },
       { id: ids.KaChart, sheetkey: sheetKey, fieldkey: field },
     )
-    await page.waitForFunction(
-      (id) => {
-        const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
-        return store.getters.page.components.find((c) => c.id === id).chartStyle.style.series[0].data.length === 3
-      },
-      ids.KaChart,
-    )
+    await page.waitForFunction((id) => {
+      const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
+      return store.getters.page.components.find((c) => c.id === id).chartStyle.style.series[0].data.length === 3
+    }, ids.KaChart)
     assert.deepEqual(await chartData(ids.KaChart), [120, 95, 143])
     await chartSettled(ids.KaChart)
     await shot('bound')
@@ -226,9 +231,18 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     answer(join(program.dir, 'sales.QOVE'))
     await command('打开工程')
     await page.click('[data-test=confirm-yes]')
-    await page.waitForFunction((id) => document.querySelector(`[qov="qov${id}"]`)?.textContent.trim() === '120', ids.KaLabel)
+    await page.waitForFunction(
+      (id) => document.querySelector(`[qov="qov${id}"]`)?.textContent.trim() === '120',
+      ids.KaLabel,
+    )
     const d = await doc()
-    const strip = (c) => ({ id: c.id, component: c.component, style: c.style, list: c.innerStyle?.list, series: c.chartStyle?.chartSeriesList })
+    const strip = (c) => ({
+      id: c.id,
+      component: c.component,
+      style: c.style,
+      list: c.innerStyle?.list,
+      series: c.chartStyle?.chartSeriesList,
+    })
     assert.deepEqual(d.components.map(strip), saved.components.map(strip))
     await tableShows(ids.KaData, SALES)
     assert.deepEqual(await chartData(ids.KaChart), [120, 95, 143])
@@ -252,7 +266,8 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     await command('导出视图')
     assert.doesNotMatch(await message(), /Error/)
 
-    const call = (password) => bridgePost(program, '/bridge/call', { name: 'ReqestImportViewCode', args: [codePath(), password] })
+    const call = (password) =>
+      bridgePost(program, '/bridge/call', { name: 'ReqestImportViewCode', args: [codePath(), password] })
     const wrong = await call('not-it')
     assert.match(JSON.stringify(wrong.body), /Error/)
     const right = await call('pa55word')
@@ -261,7 +276,10 @@ test('import, bind, save and reopen, export and read back', async (t) => {
     assert.equal(result.Error, '')
     const view = readDocument(result.ObjData)
     const comps = view.views[0].components
-    assert.deepEqual(comps.map((c) => c.id), Object.values(ids))
+    assert.deepEqual(
+      comps.map((c) => c.id),
+      Object.values(ids),
+    )
     assert.ok(comps.every((c) => c.style.displayMode === true))
     const chart = comps.find((c) => c.component === 'KaChart').chartStyle
     assert.deepEqual(chart.style.series[0].data, [120, 95, 143])

@@ -60,5 +60,6 @@ test('ReadKmlFile gives the points of a folder in order with the shared style, o
 
 test('ReadLicense lists the libraries of both ends', async () => {
   const notices = await page.evaluate(() => window.dalvero.App.ReadLicense())
-  for (const name of ['SQLite', 'OpenSSL', 'Vue', 'ECharts', 'Vuetify', 'Expat']) assert.match(notices, new RegExp(name))
+  for (const name of ['SQLite', 'OpenSSL', 'Vue', 'ECharts', 'Vuetify', 'Expat'])
+    assert.match(notices, new RegExp(name))
 })

@@ -78,7 +78,10 @@ function firstFreePort(from) {
 }
 
 test('a workbook import stops at the empty sheet and catalogues what came before it', async () => {
-  assert.equal(await call('ImportDataToDB', join(fixtures, 'four_sheets.xlsx'), false), 'Error:Blank 没有检测到可用标头')
+  assert.equal(
+    await call('ImportDataToDB', join(fixtures, 'four_sheets.xlsx'), false),
+    'Error:Blank 没有检测到可用标头',
+  )
 
   const imports = await call('GetVOLUME', '')
   assert.equal(imports.Error, '')
@@ -135,7 +138,10 @@ test('a view code file carries the sheets into the display store', async () => {
   const views = displayViews([page])
   const path = join(program.dir, 'sales.QOVC')
   const info = JSON.stringify({ width: 1920, height: 1080, scale: 30, author: 'E2E', passwd: '' })
-  assert.equal(await call('ReqestExportViewCode', path, writeDocument(displayDocument(views, '')), info, 's3cret'), '导出完成')
+  assert.equal(
+    await call('ReqestExportViewCode', path, writeDocument(displayDocument(views, '')), info, 's3cret'),
+    '导出完成',
+  )
 
   const wrong = await call('ReqestImportViewCode', path, 'wrong')
   assert.notEqual(wrong.Error, '')
@@ -244,7 +250,6 @@ test('the console replaces and appends sheet rows from uploaded workbooks while 
     ['Power', 45.25],
     ['Water', 12.5],
   ])
-
 })
 
 test('the console lists components once the display page sent them and pushes a text and an uploaded image', async () => {
@@ -292,7 +297,11 @@ test('the console lists components once the display page sent them and pushes a 
   assert.match(reference, new RegExp(`^Zelmora[0-9a-zA-Z]{9}${mediaName.replace(/\./g, '\\.')}$`))
   const served = await listener.evaluate(async (path) => {
     const res = await fetch(path)
-    return { status: res.status, type: res.headers.get('Content-Type'), bytes: [...new Uint8Array(await res.arrayBuffer())] }
+    return {
+      status: res.status,
+      type: res.headers.get('Content-Type'),
+      bytes: [...new Uint8Array(await res.arrayBuffer())],
+    }
   }, `/${reference}`)
   assert.deepEqual(served, { status: 200, type: 'image/png', bytes: [...readFileSync(join(fixtures, 'dot.png'))] })
 })
@@ -321,7 +330,13 @@ test('a new password sends the console back to the login page; logging in again 
   await consolePage.waitForURL(`${remote.base}/QOV/templates/static/`)
   const again = await consoleVolume()
   assert.equal(again.path, '/qovpost')
-  assert.deepEqual(Object.values(JSON.parse(again.text)).flat().map((s) => s.SheetName).sort(), ['Costs', 'Sales'])
+  assert.deepEqual(
+    Object.values(JSON.parse(again.text))
+      .flat()
+      .map((s) => s.SheetName)
+      .sort(),
+    ['Costs', 'Sales'],
+  )
   await consolePage.close()
 })
 
@@ -353,7 +368,9 @@ test('a program pushes rows with the token; a wrong token is refused; the server
     body: new URLSearchParams({ key: sheets.Sales, replace: 'True', data: '[["x",2.5,0.5,true]]' }),
   }).then((res) => res.text())
   assert.equal(replaceSales, 'ok')
-  assert.deepEqual((await call('QueryBySheetAndField', sheets.Sales, salesFields, true)).data, [['x', 2.5, '0.50000000', '']])
+  assert.deepEqual((await call('QueryBySheetAndField', sheets.Sales, salesFields, true)).data, [
+    ['x', 2.5, '0.50000000', ''],
+  ])
 
   assert.equal(await push(`${token.slice(1)}0`, '[["b",2]]'), 'token检查失败')
   assert.equal((await call('QueryBySheetAndField', sheets.Costs, costFields, true)).data.length, 4)

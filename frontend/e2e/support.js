@@ -64,6 +64,17 @@ export async function startBrowser() {
   })
 }
 
+// The program in browser mode and Chromium showing its designer.
+export async function openDesigner() {
+  const program = await startProgram()
+  const browser = await startBrowser()
+  const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
+  page.setDefaultTimeout(10000)
+  await page.goto(program.url)
+  await page.waitForSelector('[data-test=canvas]')
+  return { program, browser, page }
+}
+
 // Calls the bridge from outside the page, as a script would.
 export async function bridgePost(program, path, body) {
   const res = await fetch(`http://127.0.0.1:${program.port}${path}`, {

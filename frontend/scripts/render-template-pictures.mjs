@@ -9,7 +9,13 @@ import { createServer } from 'vite'
 const root = join(dirname(fileURLToPath(import.meta.url)), '..')
 const out = join(root, 'public', 'webp')
 
-const server = await createServer({ root, configFile: join(root, 'vite.config.js'), server: { middlewareMode: true }, appType: 'custom', logLevel: 'warn' })
+const server = await createServer({
+  root,
+  configFile: join(root, 'vite.config.js'),
+  server: { middlewareMode: true },
+  appType: 'custom',
+  logLevel: 'warn',
+})
 try {
   const { echarts } = await server.ssrLoadModule('/src/charts/echarts.js')
   const { registerBuiltInMap } = await server.ssrLoadModule('/src/charts/hongKong.js')

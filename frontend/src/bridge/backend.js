@@ -1,5 +1,5 @@
-// The one door from components and the store to the back end. Everything
-// goes through here so tests can replace it with a mock.
+// The one door to the back end. Calls go through askApp (answers.js), which
+// turns every kind of failure into one form; tests replace this module.
 
 function bridge() {
   const d = globalThis.window?.dalvero
@@ -28,6 +28,3 @@ export function emitEvent(name, ...data) {
 export function shell(name, ...args) {
   return bridge().runtime[name](...args)
 }
-
-// Answers of convention A mark failure with "Error:" anywhere in the text.
-export const isError = (answer) => typeof answer === 'string' && answer.includes('Error:')

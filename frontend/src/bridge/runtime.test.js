@@ -12,8 +12,7 @@ function fakeHttpBackEnd() {
     }
   }
   globalThis.fetch = vi.fn(async (path, init) => {
-    if (path === 'bridge/catalogue')
-      return { ok: true, json: async () => [{ name: 'Greet', args: ['text'] }] }
+    if (path === 'bridge/catalogue') return { ok: true, json: async () => [{ name: 'Greet', args: ['text'] }] }
     const body = JSON.parse(init.body)
     posts.push({ path, body })
     if (path === 'bridge/emit') return { ok: true, status: 200, json: async () => ({ result: null }) }
@@ -44,7 +43,10 @@ describe('bridge runtime over HTTP', () => {
     const off = runtime.EventsOn('UIEmitSheetData', (v) => heard.push(v))
     await runtime.EventsEmit('UIEmitSheetData', { a: 1 })
     expect(heard).toEqual([{ a: 1 }])
-    expect(backEnd.posts.at(-1)).toEqual({ path: 'bridge/emit', body: { name: 'UIEmitSheetData', data: [{ a: 1 }], client: 7 } })
+    expect(backEnd.posts.at(-1)).toEqual({
+      path: 'bridge/emit',
+      body: { name: 'UIEmitSheetData', data: [{ a: 1 }], client: 7 },
+    })
     backEnd.push({ name: 'UIEmitSheetData', data: ['from back end'] })
     expect(heard).toEqual([{ a: 1 }, 'from back end'])
     off()

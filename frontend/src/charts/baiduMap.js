@@ -1,6 +1,6 @@
 // Loading the base-map script: the back end hands out the script address
 // for a key, and the page adds it as a script element.
-import { callApp, isError } from '../bridge/backend.js'
+import { askApp } from '../bridge/answers.js'
 
 const PROVIDER = 'baidu.com'
 let loading = null
@@ -32,12 +32,13 @@ export function loadBaiduMap(key) {
   loadingKey = key
   loading = (async () => {
     try {
-      const address = await callApp('RequestBaiduAPI', key)
-      if (isError(address)) {
-        console.warn(address)
+      const address = await askApp('RequestBaiduAPI', key)
+      if (!address.ok) {
+        console.warn(address.error)
+        if (address.rejected) loading = null
         return false
       }
-      return await addScript(address)
+      return await addScript(address.value)
     } catch (e) {
       console.warn('百度地图加载出错', e)
       loading = null
@@ -49,11 +50,10 @@ export function loadBaiduMap(key) {
 
 export async function ensureBaiduMap(key) {
   if (!key) return false
-  try {
-    if (await callApp('CheckMapAPILoaded')) return false
-  } catch (e) {
-    console.warn('百度地图加载出错', e)
+  const loaded = await askApp('CheckMapAPILoaded')
+  if (!loaded.ok) {
+    console.warn('百度地图加载出错', loaded.error)
     return false
   }
-  return loadBaiduMap(key)
+  return loaded.value ? false : loadBaiduMap(key)
 }

@@ -10,7 +10,11 @@ export function bindingJobs(chartStyle, payload) {
   const jobs = []
   for (const [path, b] of Object.entries(chartStyle.chartCoorList || {})) {
     if (!b?.sheetkey || !names(payload, b.sheetkey)) continue
-    jobs.push({ sheetkey: b.sheetkey, fieldkeys: [b.fieldkey], write: (rows) => ({ path, value: shapeCoordinateData(path, rows) }) })
+    jobs.push({
+      sheetkey: b.sheetkey,
+      fieldkeys: [b.fieldkey],
+      write: (rows) => ({ path, value: shapeCoordinateData(path, rows) }),
+    })
   }
   ;(chartStyle.chartSeriesList || []).forEach((b, i) => {
     if (!b?.sheetkey || !b.fieldkey?.length || !names(payload, b.sheetkey)) return

@@ -3,7 +3,10 @@ import { bindingJobs } from './chartData.js'
 
 const chartStyle = {
   style: { series: [{ type: 'pie' }, { type: 'line' }] },
-  chartCoorList: { 'xAxis[0].data': { sheetkey: 'S', fieldkey: 'day' }, 'radar.indicator': { sheetkey: 'T', fieldkey: 'n' } },
+  chartCoorList: {
+    'xAxis[0].data': { sheetkey: 'S', fieldkey: 'day' },
+    'radar.indicator': { sheetkey: 'T', fieldkey: 'n' },
+  },
   chartSeriesList: [{ sheetkey: 'S', fieldkey: ['v', 'name'] }, null],
 }
 

@@ -3,8 +3,24 @@
 import source from 'echarts-map-data/map/json/province/xianggang.json'
 
 export const HONG_KONG_DISTRICTS = [
-  '中西区', '东区', '离岛', '九龙城', '葵青', '观塘', '北区', '西贡', '沙田',
-  '深水埗', '南区', '大埔', '荃湾', '屯门', '湾仔', '黄大仙', '油尖旺', '元朗',
+  '中西区',
+  '东区',
+  '离岛',
+  '九龙城',
+  '葵青',
+  '观塘',
+  '北区',
+  '西贡',
+  '沙田',
+  '深水埗',
+  '南区',
+  '大埔',
+  '荃湾',
+  '屯门',
+  '湾仔',
+  '黄大仙',
+  '油尖旺',
+  '元朗',
 ]
 
 // The source names most districts with a trailing "区"; the map uses the
@@ -16,7 +32,10 @@ function districtName(sourceName) {
 export function hongKongGeoJson() {
   return {
     ...source,
-    features: source.features.map((f) => ({ ...f, properties: { ...f.properties, name: districtName(f.properties.name) } })),
+    features: source.features.map((f) => ({
+      ...f,
+      properties: { ...f.properties, name: districtName(f.properties.name) },
+    })),
   }
 }
 

@@ -24,7 +24,12 @@ const PIE_ITEMS = [
   { value: 300, name: 'Video' },
 ]
 const bmap = (center = [116.46, 39.92], zoom = 10) => ({ center, zoom, roam: true })
-const HOURS = ['12a', ...Array.from({ length: 11 }, (_, i) => `${i + 1}a`), '12p', ...Array.from({ length: 11 }, (_, i) => `${i + 1}p`)]
+const HOURS = [
+  '12a',
+  ...Array.from({ length: 11 }, (_, i) => `${i + 1}a`),
+  '12p',
+  ...Array.from({ length: 11 }, (_, i) => `${i + 1}p`),
+]
 const DAYS = ['Saturday', 'Friday', 'Thursday', 'Wednesday', 'Tuesday', 'Monday', 'Sunday']
 
 // One fixed polygon near the base map's centre, in the series colour.
@@ -71,16 +76,40 @@ const AXES_MADE = ['添加横坐标抽和纵坐标抽', '添加网格']
 const AXIS_DROPS = ['把类目字段拖到横坐标抽上', '把数值字段拖到数据系列上']
 
 const TEMPLATES = [
-  template('741fef90-a46b-4cdc-9995-07515af1db31', '空白图', { series: [] }, ['空白选项，不含任何坐标和系列'], ['先在内部属性中添加坐标系统和数据系列']),
-  template('1E51ACC7-9E58-4704-BF1B-1142A07BAE3E', '基础折线图', { ...axes(), series: [{ type: 'line', data: [...SERIES_A] }] }, [...AXES_MADE, '添加一个折线图系列'], AXIS_DROPS),
+  template(
+    '741fef90-a46b-4cdc-9995-07515af1db31',
+    '空白图',
+    { series: [] },
+    ['空白选项，不含任何坐标和系列'],
+    ['先在内部属性中添加坐标系统和数据系列'],
+  ),
+  template(
+    '1E51ACC7-9E58-4704-BF1B-1142A07BAE3E',
+    '基础折线图',
+    { ...axes(), series: [{ type: 'line', data: [...SERIES_A] }] },
+    [...AXES_MADE, '添加一个折线图系列'],
+    AXIS_DROPS,
+  ),
   template(
     '9cb49149-c520-4f53-a69e-4423e963f3d2',
     '堆积折线图',
-    { ...axes(), series: [{ type: 'line', stack: 'Total', data: [...SERIES_A] }, { type: 'line', stack: 'Total', data: [...SERIES_B] }] },
+    {
+      ...axes(),
+      series: [
+        { type: 'line', stack: 'Total', data: [...SERIES_A] },
+        { type: 'line', stack: 'Total', data: [...SERIES_B] },
+      ],
+    },
     [...AXES_MADE, '添加两个折线图系列，stack 为 Total'],
     ['把类目字段拖到横坐标抽上', '把数值字段分别拖到两个折线图系列上'],
   ),
-  template('9b1a3b1a-78ed-4308-9d7c-aae1e731248d', '基础面积图', { ...axes(), series: [{ type: 'line', areaStyle: {}, data: [...SERIES_A] }] }, [...AXES_MADE, '添加一个带 areaStyle 的折线图系列'], AXIS_DROPS),
+  template(
+    '9b1a3b1a-78ed-4308-9d7c-aae1e731248d',
+    '基础面积图',
+    { ...axes(), series: [{ type: 'line', areaStyle: {}, data: [...SERIES_A] }] },
+    [...AXES_MADE, '添加一个带 areaStyle 的折线图系列'],
+    AXIS_DROPS,
+  ),
   template(
     '586e65fd-aed4-42ab-a797-271f578d7f5e',
     '堆积面积图',
@@ -94,23 +123,53 @@ const TEMPLATES = [
     [...AXES_MADE, '添加两个堆积的面积系列'],
     ['把类目字段拖到横坐标抽上', '把数值字段分别拖到两个系列上'],
   ),
-  template('f58cb5f2-ede3-4923-8fd2-65e5ef28641d', '基础柱状图', { ...axes(), series: [{ type: 'bar', data: [...SERIES_A] }] }, [...AXES_MADE, '添加一个柱状图系列'], AXIS_DROPS),
+  template(
+    'f58cb5f2-ede3-4923-8fd2-65e5ef28641d',
+    '基础柱状图',
+    { ...axes(), series: [{ type: 'bar', data: [...SERIES_A] }] },
+    [...AXES_MADE, '添加一个柱状图系列'],
+    AXIS_DROPS,
+  ),
   template(
     '1885c347-816b-4d9f-8f23-e80ad3e7c5b2',
     '堆积柱状图',
-    { ...axes(), series: [{ type: 'bar', stack: 'total', data: [...SERIES_A] }, { type: 'bar', stack: 'total', data: [...SERIES_B] }] },
+    {
+      ...axes(),
+      series: [
+        { type: 'bar', stack: 'total', data: [...SERIES_A] },
+        { type: 'bar', stack: 'total', data: [...SERIES_B] },
+      ],
+    },
     [...AXES_MADE, '添加两个柱状图系列，stack 为 total'],
     ['把类目字段拖到横坐标抽上', '把数值字段分别拖到两个柱状图系列上'],
   ),
-  template('db94cd1c-f811-494f-9803-fc0a57d5df0b', '水平柱状图', { ...horizontal(), series: [{ type: 'bar', data: [...SERIES_A] }] }, ['横坐标抽为数值，纵坐标抽为类目', '添加一个柱状图系列'], ['把类目字段拖到纵坐标抽上', '把数值字段拖到数据系列上']),
+  template(
+    'db94cd1c-f811-494f-9803-fc0a57d5df0b',
+    '水平柱状图',
+    { ...horizontal(), series: [{ type: 'bar', data: [...SERIES_A] }] },
+    ['横坐标抽为数值，纵坐标抽为类目', '添加一个柱状图系列'],
+    ['把类目字段拖到纵坐标抽上', '把数值字段拖到数据系列上'],
+  ),
   template(
     '5c1631ea-7831-4788-a132-c866f20c7548',
     '水平堆积柱状图',
-    { ...horizontal(), series: [{ type: 'bar', stack: 'total', data: [...SERIES_A] }, { type: 'bar', stack: 'total', data: [...SERIES_B] }] },
+    {
+      ...horizontal(),
+      series: [
+        { type: 'bar', stack: 'total', data: [...SERIES_A] },
+        { type: 'bar', stack: 'total', data: [...SERIES_B] },
+      ],
+    },
     ['横坐标抽为数值，纵坐标抽为类目', '添加两个堆积柱状图系列'],
     ['把类目字段拖到纵坐标抽上', '把数值字段分别拖到两个系列上'],
   ),
-  template('00de94ff-ecda-4231-acde-f49e8777933d', '饼图', { series: [{ type: 'pie', data: PIE_ITEMS.map((d) => ({ ...d })) }] }, ['添加一个饼图系列'], ['先拖数值字段，再拖名称字段到饼图系列上']),
+  template(
+    '00de94ff-ecda-4231-acde-f49e8777933d',
+    '饼图',
+    { series: [{ type: 'pie', data: PIE_ITEMS.map((d) => ({ ...d })) }] },
+    ['添加一个饼图系列'],
+    ['先拖数值字段，再拖名称字段到饼图系列上'],
+  ),
   template(
     'ba2fafed-516f-48ce-b5e4-0925196edbf7',
     '环形饼图',
@@ -185,7 +244,13 @@ const TEMPLATES = [
       angleAxis: {},
       radiusAxis: { type: 'category', data: ['Mon', 'Tue', 'Wed', 'Thu'], z: 10 },
       polar: {},
-      series: ['A', 'B', 'C'].map((name, i) => ({ type: 'bar', coordinateSystem: 'polar', name, stack: 'a', data: [1, 2, 3, 4].map((v) => v * (i + 1)) })),
+      series: ['A', 'B', 'C'].map((name, i) => ({
+        type: 'bar',
+        coordinateSystem: 'polar',
+        name,
+        stack: 'a',
+        data: [1, 2, 3, 4].map((v) => v * (i + 1)),
+      })),
     },
     ['添加极坐标系，类目放在径向抽上', '添加三个堆积的柱状图系列'],
     ['把类目字段拖到极坐标径向抽上', '把数值字段分别拖到三个系列上'],
@@ -226,7 +291,18 @@ const TEMPLATES = [
       xAxis: [{ type: 'category' }],
       yAxis: [{ type: 'value' }],
       grid: grid(),
-      series: [{ type: 'scatter', data: [['a', 10, 1], ['b', 20, 2], ['c', 15, 3], ['d', 30, 4], ['e', 25, 5]] }],
+      series: [
+        {
+          type: 'scatter',
+          data: [
+            ['a', 10, 1],
+            ['b', 20, 2],
+            ['c', 15, 3],
+            ['d', 30, 4],
+            ['e', 25, 5],
+          ],
+        },
+      ],
     },
     ['添加类目横坐标抽和数值纵坐标抽', '添加一个散点图系列'],
     ['依次把类目、数值字段拖到散点系列上'],
@@ -248,14 +324,26 @@ const TEMPLATES = [
               return p.value[1] > 10 ? 'red' : 'green'
             },
           },
-          data: [['a', 8], ['b', 14], ['c', 20], ['d', 6], ['e', 12]],
+          data: [
+            ['a', 8],
+            ['b', 14],
+            ['c', 20],
+            ['d', 6],
+            ['e', 12],
+          ],
         },
       ],
     },
     ['添加单坐标抽', '散点大小取数值，大于 10 为红色，否则为绿色'],
     ['把类目字段拖到单坐标抽上', '依次把名称、数值字段拖到散点系列上'],
   ),
-  template('d6f4f906-9539-4a28-b03e-486de2f0876c', '仪表盘', { series: [{ type: 'gauge', progress: { show: true }, data: [50] }] }, ['添加一个仪表盘系列', '打开进度条'], ['先拖数值字段，再拖名称字段到仪表盘系列上（只取第一行）']),
+  template(
+    'd6f4f906-9539-4a28-b03e-486de2f0876c',
+    '仪表盘',
+    { series: [{ type: 'gauge', progress: { show: true }, data: [50] }] },
+    ['添加一个仪表盘系列', '打开进度条'],
+    ['先拖数值字段，再拖名称字段到仪表盘系列上（只取第一行）'],
+  ),
   template(
     'de5415ca-2c0d-4700-87ce-12ef2955a344',
     '雷达图',
@@ -273,7 +361,16 @@ const TEMPLATES = [
       xAxis: [{ type: 'category', data: ['A', 'B', 'C'] }],
       yAxis: [{ type: 'value' }],
       grid: grid(),
-      series: [{ type: 'boxplot', data: [[10, 20, 30, 40, 50], [15, 25, 35, 45, 55], [5, 18, 28, 38, 60]] }],
+      series: [
+        {
+          type: 'boxplot',
+          data: [
+            [10, 20, 30, 40, 50],
+            [15, 25, 35, 45, 55],
+            [5, 18, 28, 38, 60],
+          ],
+        },
+      ],
     },
     ['添加横坐标抽和纵坐标抽', '添加一个盒须图系列，每项五个数'],
     ['把类目字段拖到横坐标抽上', '依次把最小值、下四分位、中位数、上四分位、最大值拖到系列上'],
@@ -286,7 +383,15 @@ const TEMPLATES = [
       series: [
         {
           type: 'candlestick',
-          data: [[20, 34, 10, 38], [40, 35, 30, 50], [31, 38, 33, 44], [38, 15, 5, 42], [15, 28, 12, 30], [28, 36, 25, 40], [36, 30, 28, 39]],
+          data: [
+            [20, 34, 10, 38],
+            [40, 35, 30, 50],
+            [31, 38, 33, 44],
+            [38, 15, 5, 42],
+            [15, 28, 12, 30],
+            [28, 36, 25, 40],
+            [36, 30, 28, 39],
+          ],
         },
       ],
     },
@@ -296,7 +401,17 @@ const TEMPLATES = [
   template(
     '2caf407d-c219-4780-a66a-4f53ddd52421',
     '漏斗图',
-    { series: [{ type: 'funnel', data: [60, 40, 20, 80, 100].map((value, i) => ({ value, name: ['Visit', 'Inquiry', 'Order', 'Click', 'Show'][i] })) }] },
+    {
+      series: [
+        {
+          type: 'funnel',
+          data: [60, 40, 20, 80, 100].map((value, i) => ({
+            value,
+            name: ['Visit', 'Inquiry', 'Order', 'Click', 'Show'][i],
+          })),
+        },
+      ],
+    },
     ['添加一个漏斗图系列'],
     ['先拖数值字段，再拖名称字段到漏斗图系列上'],
   ),
@@ -327,7 +442,22 @@ const TEMPLATES = [
       yAxis: [{ type: 'category', data: [1, 2, 3] }],
       grid: grid(),
       visualMap: { min: 0, max: 10, calculable: true, orient: 'horizontal', left: 'center' },
-      series: [{ type: 'heatmap', data: [[0, 0, 5], [0, 1, 1], [0, 2, 0], [1, 0, 7], [1, 1, 3], [1, 2, 10], [2, 0, 2], [2, 1, 8], [2, 2, 4]] }],
+      series: [
+        {
+          type: 'heatmap',
+          data: [
+            [0, 0, 5],
+            [0, 1, 1],
+            [0, 2, 0],
+            [1, 0, 7],
+            [1, 1, 3],
+            [1, 2, 10],
+            [2, 0, 2],
+            [2, 1, 8],
+            [2, 2, 4],
+          ],
+        },
+      ],
     },
     ['添加类目横坐标抽和纵坐标抽', '添加连续映射', '添加一个热力图系列'],
     ['依次把横坐标、纵坐标、数值字段拖到热力图系列上'],
@@ -344,8 +474,22 @@ const TEMPLATES = [
           polyline: true,
           lineStyle: { color: 'red', width: 3 },
           data: [
-            { name: '线路1', coords: [[116.35, 39.95], [116.42, 39.93], [116.5, 39.9]] },
-            { name: '线路2', coords: [[116.4, 39.85], [116.45, 39.9], [116.52, 39.98]] },
+            {
+              name: '线路1',
+              coords: [
+                [116.35, 39.95],
+                [116.42, 39.93],
+                [116.5, 39.9],
+              ],
+            },
+            {
+              name: '线路2',
+              coords: [
+                [116.4, 39.85],
+                [116.45, 39.9],
+                [116.52, 39.98],
+              ],
+            },
           ],
         },
       ],
@@ -359,9 +503,30 @@ const TEMPLATES = [
     {
       bmap: bmap(),
       series: [
-        { type: 'scatter', coordinateSystem: 'bmap', data: [[116.4, 39.9, 10], [116.5, 39.95, 20]] },
-        { type: 'effectScatter', coordinateSystem: 'bmap', data: [[116.35, 39.88, 15], [116.45, 40.0, 25]] },
-        { type: 'custom', coordinateSystem: 'bmap', renderItem: samplePolygon, animation: false, silent: true, data: [0] },
+        {
+          type: 'scatter',
+          coordinateSystem: 'bmap',
+          data: [
+            [116.4, 39.9, 10],
+            [116.5, 39.95, 20],
+          ],
+        },
+        {
+          type: 'effectScatter',
+          coordinateSystem: 'bmap',
+          data: [
+            [116.35, 39.88, 15],
+            [116.45, 40.0, 25],
+          ],
+        },
+        {
+          type: 'custom',
+          coordinateSystem: 'bmap',
+          renderItem: samplePolygon,
+          animation: false,
+          silent: true,
+          data: [0],
+        },
       ],
     },
     ['添加百度地图', '添加散点、漪特散点和一个自定义多边形系列'],
@@ -372,12 +537,24 @@ const TEMPLATES = [
     '地图热力图',
     {
       bmap: bmap([120.13066322374, 30.240018034923], 14),
-      visualMap: { show: false, top: 'top', min: 0, max: 5, calculable: true, inRange: { color: ['blue', 'blue', 'green', 'yellow', 'red'] } },
+      visualMap: {
+        show: false,
+        top: 'top',
+        min: 0,
+        max: 5,
+        calculable: true,
+        inRange: { color: ['blue', 'blue', 'green', 'yellow', 'red'] },
+      },
       series: [
         {
           type: 'heatmap',
           coordinateSystem: 'bmap',
-          data: [[120.13, 30.24, 3], [120.131, 30.241, 5], [120.129, 30.239, 2], [120.132, 30.238, 4]],
+          data: [
+            [120.13, 30.24, 3],
+            [120.131, 30.241, 5],
+            [120.129, 30.239, 2],
+            [120.132, 30.238, 4],
+          ],
         },
       ],
     },
@@ -416,8 +593,22 @@ const TEMPLATES = [
     {
       geo: { map: 'map', roam: true },
       series: [
-        { type: 'scatter', coordinateSystem: 'geo', data: [[114.17, 22.32, 10], [114.02, 22.44, 20]] },
-        { type: 'effectScatter', coordinateSystem: 'geo', data: [[114.26, 22.36, 15], [113.95, 22.28, 25]] },
+        {
+          type: 'scatter',
+          coordinateSystem: 'geo',
+          data: [
+            [114.17, 22.32, 10],
+            [114.02, 22.44, 20],
+          ],
+        },
+        {
+          type: 'effectScatter',
+          coordinateSystem: 'geo',
+          data: [
+            [114.26, 22.36, 15],
+            [113.95, 22.28, 25],
+          ],
+        },
       ],
     },
     ['使用内置的香港 18 区地图作为地理坐标系', '添加散点和漪特散点系列'],
@@ -434,7 +625,15 @@ const TEMPLATES = [
           coordinateSystem: 'geo',
           polyline: true,
           lineStyle: { color: 'red', width: 3 },
-          data: [{ name: '线路1', coords: [[114.0, 22.44], [114.2, 22.3]] }],
+          data: [
+            {
+              name: '线路1',
+              coords: [
+                [114.0, 22.44],
+                [114.2, 22.3],
+              ],
+            },
+          ],
         },
       ],
     },

@@ -15,7 +15,12 @@ function comp(id, left, top, width, height, rotate = 0, type = 'KaLabel') {
 describe('alignment', () => {
   // A 100 × 20 frame turned 90° draws narrower than its frame, a 20 × 100
   // one wider: both must meet the line with what they draw.
-  const page = () => [comp('F', 50, 0, 100, 20), comp('W', 300, 40, 100, 20, 90), comp('T', 400, 90, 20, 100, 90), comp('S', 10, 10, 60, 30, 30)]
+  const page = () => [
+    comp('F', 50, 0, 100, 20),
+    comp('W', 300, 40, 100, 20, 90),
+    comp('T', 400, 90, 20, 100, 90),
+    comp('S', 10, 10, 60, 30, 30),
+  ]
   const ids = ['F', 'W', 'T', 'S']
 
   it.each(Object.keys(ALIGNMENTS))('%s puts every drawn box on the first one’s line', (how) => {
@@ -42,7 +47,14 @@ function drawnLeaves(components) {
     .flatMap((c) => (c.component === 'KaGroup' ? c.components.map((m) => freedMember(m, c)) : [c]))
     .map((c) => {
       const centre = centreOf(c.style)
-      return { id: c.id, x: centre.x, y: centre.y, w: c.style.width, h: c.style.height, r: ((c.style.rotate % 360) + 360) % 360 }
+      return {
+        id: c.id,
+        x: centre.x,
+        y: centre.y,
+        w: c.style.width,
+        h: c.style.height,
+        r: ((c.style.rotate % 360) + 360) % 360,
+      }
     })
     .sort((a, b) => a.id.localeCompare(b.id))
 }
@@ -58,7 +70,12 @@ describe('grouping', () => {
   const newGroup = () => createComponent('KaGroup', { id: 'G' })
 
   it('takes exactly the selected components, in selection order, boxed by their drawn boxes', () => {
-    const page = [comp('A', 0, 0, 100, 20), comp('B', 500, 500, 10, 10), comp('C', 200, 100, 40, 40, 45), comp('D', 0, 300, 10, 10)]
+    const page = [
+      comp('A', 0, 0, 100, 20),
+      comp('B', 500, 500, 10, 10),
+      comp('C', 200, 100, 40, 40, 45),
+      comp('D', 0, 300, 10, 10),
+    ]
     const next = grouped(page, ['C', 'A'], newGroup())
     expect(next.map((c) => c.id)).toEqual(['B', 'D', 'G'])
     const g = next[2]
@@ -98,7 +115,11 @@ describe('grouping', () => {
 
 describe('clipboard', () => {
   it('pastes at the point and 10 px steps, new ids on top only', () => {
-    const group = grouped([comp('A', 0, 0, 10, 10), comp('B', 20, 0, 10, 10)], ['A', 'B'], createComponent('KaGroup', { id: 'G' }))[0]
+    const group = grouped(
+      [comp('A', 0, 0, 10, 10), comp('B', 20, 0, 10, 10)],
+      ['A', 'B'],
+      createComponent('KaGroup', { id: 'G' }),
+    )[0]
     const clip = [comp('X', 1, 2, 10, 10), comp('Y', 3, 4, 10, 10), group]
     let n = 0
     const copies = pastedCopies(clip, { x: 40, y: 60 }, () => `new${n++}`)

@@ -21,7 +21,7 @@ export function readProject(text) {
     throw new SyntaxError('not a project document')
   }
   const views = attachKmlRenderers(data.kaViews)
-  for (const page of views) page.shot = ''
+  for (const page of views) Object.assign(page, { shot: '', snapindex: -1 })
   return {
     canvas: { ...defaultCanvas(), ...data.canvas },
     kaViews: views,

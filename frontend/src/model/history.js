@@ -1,33 +1,83 @@
+// The designer's undo history: one timeline of document steps for the whole
+// view (pages, their order, the canvas record and the map key), so that page
+// and canvas edits undo in the order they were made.
+//
+// A step holds copies of the pages. Copies are shared between steps while a
+// page stays equal, so a long history of small edits costs little. Stored
+// geometry depends on the zoom, which is a way of looking at the view and not
+// an edit: restored pages are rescaled to the zoom in force.
 import cloneDeep from 'lodash/cloneDeep.js'
+import isEqual from 'lodash/isEqual.js'
+import { rescaleViews } from './geometry.js'
 
-// Page undo history: kaSnapshot maps page id to copies of that page, and the
-// page's snapindex is the position in it (-1 when empty).
-export function takeSnapshot(snapshots, page) {
-  const list = (snapshots[page.id] || []).slice(0, page.snapindex + 1)
-  page.snapindex = list.length
-  list.push(cloneDeep(page))
-  snapshots[page.id] = list
+export function createHistory() {
+  return { steps: [], index: -1 }
 }
 
-export function canUndo(page) {
-  return !!page && page.snapindex >= 1
+// A copy of `value`, or `previous` itself when that is equal to it.
+const shared = (previous, value) => (previous !== undefined && isEqual(previous, value) ? previous : cloneDeep(value))
+
+// doc: { views, canvas, baiduKey, current } (current: the shown page's id).
+// `key` names a run of edits that make one step (typing in one field): a
+// record with the key of the last step replaces that step. Returns whether
+// the history changed; a document equal to the current step adds nothing.
+export function record(history, doc, key = null) {
+  const last = history.steps[history.index]
+  const byId = new Map((last?.views ?? []).map((p) => [p.id, p]))
+  const step = {
+    views: doc.views.map((p) => shared(byId.get(p.id), p)),
+    canvas: shared(last?.canvas, doc.canvas),
+    baiduKey: doc.baiduKey,
+    current: doc.current,
+    key,
+  }
+  const atEnd = history.index === history.steps.length - 1
+  if (key !== null && last && last.key === key && atEnd) {
+    history.steps[history.index] = step
+    return true
+  }
+  if (last && atEnd && sameDocument(last, step)) return false
+  history.steps = history.steps.slice(0, history.index + 1)
+  history.steps.push(step)
+  history.index = history.steps.length - 1
+  return true
 }
 
-export function canRedo(snapshots, page) {
-  return !!page && page.snapindex < (snapshots[page.id]?.length ?? 0) - 1
+function sameDocument(a, b) {
+  return (
+    a.canvas === b.canvas &&
+    a.baiduKey === b.baiduKey &&
+    a.views.length === b.views.length &&
+    a.views.every((p, i) => p === b.views[i])
+  )
 }
 
-// The page at the new position, or null when there is nowhere to go.
-export function stepHistory(snapshots, page, delta) {
-  const list = snapshots[page.id] || []
-  const to = page.snapindex + delta
-  if (to < 0 || to >= list.length) return null
-  const restored = cloneDeep(list[to])
-  restored.snapindex = to
-  return restored
+// The page a step shows: the first one that differs from the step we came
+// from (so an undo shows what it took back), else the step's own.
+function pageToShow(target, from) {
+  const before = new Map(from.views.map((p) => [p.id, p]))
+  const changed = target.views.findIndex((p) => before.get(p.id) !== p)
+  if (changed >= 0) return changed
+  return Math.max(
+    0,
+    target.views.findIndex((p) => p.id === target.current),
+  )
 }
 
-export function clearHistory(views) {
-  for (const page of views) page.snapindex = -1
-  return {}
+// Moves by delta (-1 undo, +1 redo) and returns the document to show:
+// { views, canvas, baiduKey, current } with fresh copies at `scale`, or null
+// when there is nowhere to go.
+export function step(history, delta, scale) {
+  const to = history.index + delta
+  if (to < 0 || to >= history.steps.length) return null
+  const from = history.steps[history.index]
+  const target = history.steps[to]
+  history.index = to
+  const views = cloneDeep(target.views)
+  return {
+    views: target.canvas.scale === scale ? views : rescaleViews(views, target.canvas.scale, scale),
+    canvas: cloneDeep(target.canvas),
+    baiduKey: target.baiduKey,
+    current: pageToShow(target, from),
+  }
 }

@@ -5,7 +5,6 @@ import { COMPONENT_TYPES, createComponent } from './types.js'
 import { defaultDesignerState, newPage } from './records.js'
 import { canvasPixels, rescaleViews, toScreen } from './geometry.js'
 import { componentsSnapshot, displayViews, infoText } from './display.js'
-import { canRedo, canUndo, stepHistory, takeSnapshot } from './history.js'
 
 describe('identifiers', () => {
   it('are 21 symbols without "_" or "-"', () => {
@@ -22,6 +21,20 @@ describe('identifiers', () => {
   })
 })
 
+// The members of a component record as documents hold them, in order.
+const RECORD_MEMBERS = [
+  'id',
+  'name',
+  'component',
+  'typeName',
+  'customName',
+  'innerStyle',
+  'style',
+  'groupStyle',
+  'components',
+  'chartStyle',
+]
+
 describe('component defaults', () => {
   it.each([
     ['KaLabel', '文本', 80, 20, { text: '文本', color: 'white', fontSize: 24, vertical: false }],
@@ -35,6 +48,7 @@ describe('component defaults', () => {
     ['KaChart', '图表', 200, 100, {}],
   ])('%s', (type, typeName, w, h, inner) => {
     const c = createComponent(type)
+    expect(Object.keys(c)).toEqual(RECORD_MEMBERS)
     expect(c).toMatchObject({ name: type, component: type, typeName, components: [] })
     expect(c.style).toMatchObject({ width: w, height: h, top: 0, rotate: 0, opacity: 1, displayMode: false })
     expect(c.innerStyle).toMatchObject({ ...inner, list: [] })
@@ -96,31 +110,15 @@ describe('display document', () => {
     expect(p.components[0].style.displayMode).toBe(false)
   })
   it('the info text never carries the password', () => {
-    expect(JSON.parse(infoText({ width: 1, passwd: 'secret', docinfo: 'd' }))).toEqual({ width: 1, passwd: '', docinfo: 'd' })
+    expect(JSON.parse(infoText({ width: 1, passwd: 'secret', docinfo: 'd' }))).toEqual({
+      width: 1,
+      passwd: '',
+      docinfo: 'd',
+    })
   })
   it('the components snapshot drops functions and undefined members', () => {
     const c = createComponent('KaLabel')
     c.extra = () => 1
     expect(JSON.parse(componentsSnapshot([{ components: [c] }]))[0].components[0]).not.toHaveProperty('chartStyle')
-  })
-})
-
-describe('undo history', () => {
-  it('snapshots move the position on and drop the redo tail', () => {
-    const snaps = {}
-    const page = newPage('p')
-    takeSnapshot(snaps, page)
-    expect(canUndo(page)).toBe(false)
-    page.background_color = 'red'
-    takeSnapshot(snaps, page)
-    expect(canUndo(page)).toBe(true)
-    const back = stepHistory(snaps, page, -1)
-    expect(back).toMatchObject({ background_color: '#003355', snapindex: 0 })
-    expect(canRedo(snaps, back)).toBe(true)
-    back.background_color = 'blue'
-    takeSnapshot(snaps, back)
-    expect(snaps.p).toHaveLength(2)
-    expect(canRedo(snaps, back)).toBe(false)
-    expect(stepHistory(snaps, back, 1)).toBeNull()
   })
 })

@@ -1,4 +1,5 @@
 import { newId } from './ids.js'
+import { AREA, TEXT, number, property } from './properties.js'
 
 export function defaultCanvas() {
   return {
@@ -15,6 +16,21 @@ export function defaultCanvas() {
     docinfo: '',
   }
 }
+
+// The canvas settings edited as plain fields: the size, and the owner
+// information after the page background and the password.
+export const CANVAS_SIZE_PROPERTIES = [
+  property('width', '画布宽度', number({ min: 1 })),
+  property('height', '画布高度', number({ min: 1 })),
+]
+export const CANVAS_OWNER_PROPERTIES = [
+  property('company', '组织名称', TEXT),
+  property('author', '人员姓名', TEXT),
+  property('phone', '联系电话', TEXT),
+  property('email', '联系邮箱', TEXT),
+  property('website', '服务网址', TEXT),
+  property('docinfo', '视图描述', AREA),
+]
 
 export function defaultOuterStyle() {
   const style = {
@@ -57,6 +73,8 @@ export function newPage(id = newId()) {
     components: [],
     shot: '',
     visible: true,
+    // Files carry it, always -1: the undo history is kept beside the
+    // document (model/history.js), not in it.
     snapindex: -1,
   }
 }
@@ -72,6 +90,7 @@ export function defaultDesignerState() {
     kaCtrlIndex: 0,
     kaEditor: null,
     kaCopy: [],
+    // Written empty, as files always held it; see snapindex.
     kaSnapshot: {},
     kaShow: false,
     kaMessage: '',

@@ -21,7 +21,16 @@ describe('handle cursors follow the rotation', () => {
 const OPPOSITE = { lt: 'rb', rb: 'lt', rt: 'lb', lb: 'rt', t: 'b', b: 't', l: 'r', r: 'l' }
 // Outward pull per handle in the frame's own axes; edges get a sideways
 // component that must not count.
-const PULL = { lt: [-20, -10], t: [7, -10], rt: [20, -10], r: [20, 9], rb: [20, 10], b: [-7, 10], lb: [-20, 10], l: [-20, -9] }
+const PULL = {
+  lt: [-20, -10],
+  t: [7, -10],
+  rt: [20, -10],
+  r: [20, 9],
+  rb: [20, 10],
+  b: [-7, 10],
+  lb: [-20, 10],
+  l: [-20, -9],
+}
 
 const near = (a, b) => Math.hypot(a.x - b.x, a.y - b.y)
 

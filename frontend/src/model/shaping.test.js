@@ -10,15 +10,61 @@ describe('shaping bound series data', () => {
     ['line, one field', { type: 'line' }, [[1], [2]], 1, [1, 2]],
     ['line, two fields', { type: 'line' }, [[1, 2]], 2, [[1, 2]]],
     ['pie', { type: 'pie' }, [[1048, 'Direct']], 2, [{ value: 1048, name: 'Direct' }]],
-    ['funnel', { type: 'funnel' }, [[5, 'a'], [6, 'b']], 2, [{ value: 5, name: 'a' }, { value: 6, name: 'b' }]],
+    [
+      'funnel',
+      { type: 'funnel' },
+      [
+        [5, 'a'],
+        [6, 'b'],
+      ],
+      2,
+      [
+        { value: 5, name: 'a' },
+        { value: 6, name: 'b' },
+      ],
+    ],
     ['pie, one field', { type: 'pie' }, [[1], [2]], 1, [1, 2]],
     ['map', { type: 'map' }, [['元朗', 4178.01]], 2, [{ value: 4178.01, name: '元朗' }]],
-    ['gauge, rows', { type: 'gauge' }, [[50, 'rate'], [60, 'x']], 2, [{ value: 50, name: 'rate' }]],
+    [
+      'gauge, rows',
+      { type: 'gauge' },
+      [
+        [50, 'rate'],
+        [60, 'x'],
+      ],
+      2,
+      [{ value: 50, name: 'rate' }],
+    ],
     ['gauge, one field', { type: 'gauge' }, [[50], [60]], 1, [50]],
-    ['radar', { type: 'radar' }, [[1, 2], [3, 4]], 2, [{ value: [1, 2, 3, 4] }]],
+    [
+      'radar',
+      { type: 'radar' },
+      [
+        [1, 2],
+        [3, 4],
+      ],
+      2,
+      [{ value: [1, 2, 3, 4] }],
+    ],
     ['radar, one field', { type: 'radar' }, [[1], [2]], 1, [{ value: [1, 2] }]],
-    ['scatter drops empty coordinates', { type: 'scatter' }, [[1, 2, 3], ['', 2, 3], [1, null, 3]], 2, [[1, 2, 3]]],
-    ['scatter on bmap', { type: 'effectScatter', coordinateSystem: 'bmap' }, [[116.4, 39.9, 7]], 2, [[...bd(116.4, 39.9), 7]]],
+    [
+      'scatter drops empty coordinates',
+      { type: 'scatter' },
+      [
+        [1, 2, 3],
+        ['', 2, 3],
+        [1, null, 3],
+      ],
+      2,
+      [[1, 2, 3]],
+    ],
+    [
+      'scatter on bmap',
+      { type: 'effectScatter', coordinateSystem: 'bmap' },
+      [[116.4, 39.9, 7]],
+      2,
+      [[...bd(116.4, 39.9), 7]],
+    ],
   ])('%s', (_, series, rows, fields, expected) => {
     expect(shapeSeriesData(series, rows, fields)).toEqual(expected)
   })
@@ -28,12 +74,39 @@ describe('shaping bound series data', () => {
   })
 
   it('lines break at [0,0], skip empty points, take names and drop empty lines', () => {
-    const rows = [[116.1, 39.9, 'A'], [116.2, 39.8], [0, 0], ['', 1], [116.3, 39.7], [116.4, 39.6, 'B'], [0, 0]]
+    const rows = [
+      [116.1, 39.9, 'A'],
+      [116.2, 39.8],
+      [0, 0],
+      ['', 1],
+      [116.3, 39.7],
+      [116.4, 39.6, 'B'],
+      [0, 0],
+    ]
     expect(shapeSeriesData({ type: 'lines' }, rows, 3)).toEqual([
-      { name: 'A', coords: [[116.1, 39.9], [116.2, 39.8]] },
-      { name: 'B', coords: [[116.3, 39.7], [116.4, 39.6]] },
+      {
+        name: 'A',
+        coords: [
+          [116.1, 39.9],
+          [116.2, 39.8],
+        ],
+      },
+      {
+        name: 'B',
+        coords: [
+          [116.3, 39.7],
+          [116.4, 39.6],
+        ],
+      },
     ])
-    const onMap = shapeSeriesData({ type: 'lines', coordinateSystem: 'bmap' }, [[116.1, 39.9], [116.2, 39.8]], 2)
+    const onMap = shapeSeriesData(
+      { type: 'lines', coordinateSystem: 'bmap' },
+      [
+        [116.1, 39.9],
+        [116.2, 39.8],
+      ],
+      2,
+    )
     expect(onMap[0].coords).toEqual([bd(116.1, 39.9), bd(116.2, 39.8)])
   })
 
@@ -82,7 +155,11 @@ describe('KML polygons', () => {
   const params = { coordSys: { x: 0, y: 0, width: 1000, height: 1000 } }
   it('draws a clipped polygon in the item colours, converting on a base map', () => {
     const plain = kmlPolygonRenderer(false)(params, api(['0.5,1.5,0 2.5,0.5,0 3.5,3.5,0', 'n', 'ff0000ff', '7f00ff00']))
-    expect(plain.shape.points).toEqual([[0.5, 1.5], [2.5, 0.5], [3.5, 3.5]])
+    expect(plain.shape.points).toEqual([
+      [0.5, 1.5],
+      [2.5, 0.5],
+      [3.5, 3.5],
+    ])
     expect(plain.style).toEqual({ fill: '#00ff007f', stroke: '#ff0000ff' })
     const onMap = kmlPolygonRenderer(true)(params, api(['114.1,22.3,0 114.2,22.4,0 114.3,22.3,0', '', '', '']))
     expect(onMap.shape.points[0]).toEqual(bd(114.1, 22.3))

@@ -1,7 +1,9 @@
 // Every component type in one table: its label, size, content defaults,
-// how its inner style is edited and which renderer draws it.
+// the properties the style boards edit (with their editors and titles) and
+// which renderer draws it.
 import { defaultGroupStyle, defaultOuterStyle } from './records.js'
 import { newId } from './ids.js'
+import { COLOUR, SWITCH, TEXT, file, list, number, property } from './properties.js'
 
 const textStyle = () => ({
   fontfamily: 'sans-serif',
@@ -14,11 +16,62 @@ const textStyle = () => ({
 // is picked.
 export const SAMPLE_VIDEO = ''
 
+const BORDER_STYLES = ['none', 'dotted', 'dashed', 'solid', 'double']
+const SIDES = [
+  ['Top', '上'],
+  ['Bottom', '下'],
+  ['Left', '左'],
+  ['Right', '右'],
+]
+const CORNERS = [
+  ['TopLeft', '左上'],
+  ['TopRight', '右上'],
+  ['BottomLeft', '左下'],
+  ['BottomRight', '右下'],
+]
+
+// The outer style of every type, in the record's order; displayMode is not
+// the user's to edit.
+export const OUTER_PROPERTIES = [
+  property('top', '组件顶部距离', number()),
+  property('left', '组件左边距离', number()),
+  property('width', '组件宽度', number({ min: 0 })),
+  property('height', '组件高度', number({ min: 0 })),
+  property('backgroundColor', '组件背景颜色', COLOUR),
+  property('rotate', '组件选择角度', number()),
+  ...SIDES.map(([side, name]) => property(`border${side}Color`, `组件${name}边框颜色`, COLOUR)),
+  ...SIDES.map(([side, name]) => property(`border${side}Style`, `组件${name}边框样式`, list(BORDER_STYLES))),
+  ...SIDES.map(([side, name]) => property(`border${side}Width`, `组件${name}边框宽度`, TEXT)),
+  ...CORNERS.map(([corner, name]) => property(`border${corner}Radius`, `组件${name}角圆角`, TEXT)),
+  property('opacity', '组件透明度', number({ min: 0, max: 1, step: 0.1 })),
+  property('zIndex', '组件堆叠顺序', number()),
+]
+
+const FONT_FAMILIES = ['sans-serif', 'serif', 'monospace', 'Arial', 'Courier New', 'Microsoft YaHei']
+const FONT_STYLES = ['normal', 'italic', 'oblique']
+const FONT_WEIGHTS = [
+  'normal',
+  'bold',
+  'bolder',
+  'lighter',
+  ...Array.from({ length: 10 }, (_, i) => String((i + 1) * 100)),
+]
+
+const COLOUR_PROPERTY = property('color', '前景颜色', COLOUR)
+const REMOTE_PROPERTY = property('styleFlag', '远程更新', SWITCH)
+const TEXT_STYLE_PROPERTIES = [
+  property('fontfamily', '字体名称', list(FONT_FAMILIES)),
+  property('fontSize', '字体大小', number({ min: 0 })),
+  property('fontWeight', '字体粗细', list(FONT_WEIGHTS)),
+  property('fontStyle', '字体风格', list(FONT_STYLES)),
+]
+
 export const COMPONENT_TYPES = {
   KaLabel: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '文本',
     size: [80, 20],
-    inner: () => ({
+    innerDefaults: () => ({
       color: 'white',
       text: '文本',
       vertical: false,
@@ -26,76 +79,100 @@ export const COMPONENT_TYPES = {
       ...textStyle(),
       list: [],
     }),
-    textTitle: '文本内容',
-    verticalTitle: '垂直显示',
-    acceptsField: true,
+    innerProperties: [
+      COLOUR_PROPERTY,
+      property('text', '文本内容', TEXT),
+      property('vertical', '垂直显示', SWITCH),
+      REMOTE_PROPERTY,
+      ...TEXT_STYLE_PROPERTIES,
+    ],
     renderer: () => import('../renderers/KaLabel.vue'),
   },
   KaImage: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '图片',
     size: [200, 80],
-    inner: () => ({ text: '', vertical: false, styleFlag: false, list: [] }),
-    textTitle: '选择图片',
-    verticalTitle: '是否平埔',
-    filePattern: '*.jpg;*.png',
+    innerDefaults: () => ({ text: '', vertical: false, styleFlag: false, list: [] }),
+    innerProperties: [
+      property('text', '选择图片', file('*.jpg;*.png')),
+      property('vertical', '是否平埔', SWITCH),
+      REMOTE_PROPERTY,
+    ],
     renderer: () => import('../renderers/KaImage.vue'),
   },
   KaAudio: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '声音',
     size: [80, 20],
-    inner: () => ({ color: 'white', text: '', styleFlag: false, list: [] }),
-    textTitle: '选择声音',
-    filePattern: '*.mp3',
+    innerDefaults: () => ({ color: 'white', text: '', styleFlag: false, list: [] }),
+    innerProperties: [COLOUR_PROPERTY, property('text', '选择声音', file('*.mp3')), REMOTE_PROPERTY],
     renderer: () => import('../renderers/KaAudio.vue'),
   },
   KaVideo: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '视频',
     size: [200, 80],
-    inner: () => ({ text: SAMPLE_VIDEO, vertical: false, styleFlag: false, list: [] }),
-    textTitle: '选择视频',
-    verticalTitle: '自动播放',
-    filePattern: '*.webm;*.mp4',
+    innerDefaults: () => ({ text: SAMPLE_VIDEO, vertical: false, styleFlag: false, list: [] }),
+    innerProperties: [
+      property('text', '选择视频', file('*.webm;*.mp4')),
+      property('vertical', '自动播放', SWITCH),
+      REMOTE_PROPERTY,
+    ],
     renderer: () => import('../renderers/KaVideo.vue'),
   },
   KaFile: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '文件',
     size: [80, 20],
-    inner: () => ({ color: 'white', text: '文件名称.txt', styleFlag: false, ...textStyle(), list: [] }),
-    textTitle: '选择文件',
-    filePattern: '*.*',
+    innerDefaults: () => ({ color: 'white', text: '文件名称.txt', styleFlag: false, ...textStyle(), list: [] }),
+    innerProperties: [
+      COLOUR_PROPERTY,
+      property('text', '选择文件', file('*.*')),
+      REMOTE_PROPERTY,
+      ...TEXT_STYLE_PROPERTIES,
+    ],
     renderer: () => import('../renderers/KaFile.vue'),
   },
   KaEmpty: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '白板',
     size: [200, 80],
-    outer: { backgroundColor: 'rgba(255,255,255,0.05)' },
-    inner: () => ({ list: [] }),
+    outerDefaults: { backgroundColor: 'rgba(255,255,255,0.05)' },
+    innerDefaults: () => ({ list: [] }),
+    innerProperties: [],
     renderer: () => import('../renderers/KaEmpty.vue'),
   },
   KaData: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '表格',
     size: [500, 160],
-    inner: () => ({ color: 'white', ...textStyle(), list: [] }),
-    acceptsField: true,
+    innerDefaults: () => ({ color: 'white', ...textStyle(), list: [] }),
+    innerProperties: [COLOUR_PROPERTY, ...TEXT_STYLE_PROPERTIES],
     renderer: () => import('../renderers/KaData.vue'),
   },
   KaSVGIcon: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '图标',
     size: [26, 26],
-    inner: () => ({ color: 'white', styleFlag: false, list: [] }),
-    acceptsField: true,
+    innerDefaults: () => ({ color: 'white', styleFlag: false, list: [] }),
+    innerProperties: [COLOUR_PROPERTY, REMOTE_PROPERTY],
     renderer: () => import('../renderers/KaSVGIcon.vue'),
   },
   KaGroup: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '组',
     size: [0, 0],
-    inner: () => ({ list: [] }),
+    innerDefaults: () => ({ list: [] }),
+    innerProperties: [],
     renderer: () => import('../renderers/KaGroup.vue'),
   },
   KaChart: {
+    outerProperties: OUTER_PROPERTIES,
     typeName: '图表',
     size: [200, 100],
-    inner: () => ({ list: [] }),
+    innerDefaults: () => ({ list: [] }),
+    // Charts are edited by the chart editor, which declares their editors.
+    innerProperties: [],
     renderer: () => import('../renderers/KaChart.vue'),
   },
 }
@@ -120,14 +197,14 @@ export function emptyChartStyle(option = { series: [] }) {
 export function createComponent(type, { iconName, chartOption, id = newId() } = {}) {
   const def = COMPONENT_TYPES[type]
   if (!def) throw new Error(`unknown component type ${type}`)
-  const style = { ...defaultOuterStyle(), ...def.outer, width: def.size[0], height: def.size[1] }
+  const style = { ...defaultOuterStyle(), ...def.outerDefaults, width: def.size[0], height: def.size[1] }
   return {
     id,
     name: type === 'KaSVGIcon' ? iconName : type,
     component: type,
     typeName: def.typeName,
     customName: def.typeName,
-    innerStyle: def.inner(),
+    innerStyle: def.innerDefaults(),
     style,
     groupStyle: defaultGroupStyle(),
     components: [],

@@ -3,7 +3,7 @@
 import { onMounted, ref, watch } from 'vue'
 import { namesSheet } from './useRenderer.js'
 
-export function useSingleBinding(props, r, afterDrop) {
+export function useSingleBinding(props, r) {
   const value = ref(null)
   const binding = () => props.innerStyle.list?.[0]
 
@@ -14,12 +14,7 @@ export function useSingleBinding(props, r, afterDrop) {
     if (rows && rows.length) value.value = [rows[0]].flat()[0]
   }
 
-  r.subscribe(`updatecompfromdropfield${props.elementId}`, (payload) => {
-    if (r.display.value) return
-    const list = afterDrop(props.innerStyle.list || [], payload)
-    if (list) r.setInner({ ...props.innerStyle, list })
-  })
-  r.subscribe('UIEmitSheetData', (payload) => {
+  r.on('UIEmitSheetData', (payload) => {
     const b = binding()
     if (b && namesSheet(payload, b.sheetkey)) load()
   })

@@ -1,19 +1,17 @@
-// What renderers share: which document they belong to, its zoom, queries of
-// bound data, and event subscriptions that end with the renderer.
+// What renderers share: their host, the zoom and page of its document,
+// queries whose answers are dropped once the renderer is gone, and
+// subscriptions that end with the renderer.
 import { computed, onBeforeUnmount } from 'vue'
-import { useStore } from 'vuex'
-import { callApp, emitEvent, onEvent } from '../bridge/backend.js'
-import { readPayload } from '../components/designer/palette/dragPayload.js'
+import { injectRendererHost } from './host.js'
+import { readPayload } from '../palette/dragPayload.js'
 
 export function useRenderer(props) {
-  const store = useStore()
+  const host = injectRendererHost()
   const display = computed(() => props.outerStyle.displayMode === true)
   const id = computed(() => props.elementId.slice(3))
-  const zoom = computed(() => (display.value ? store.state.display.canvas.scale : store.state.canvas.scale))
-  const page = computed(() =>
-    display.value ? store.state.display.views[store.state.display.index] : store.getters.page,
-  )
-  const baiduKey = computed(() => (display.value ? store.state.display.baidukey : store.state.kaBaiduMapKey))
+  const zoom = computed(() => host.zoom())
+  const page = computed(() => host.page())
+  const baiduKey = computed(() => host.baiduKey())
 
   const subscriptions = []
   let alive = true
@@ -22,37 +20,24 @@ export function useRenderer(props) {
     for (const off of subscriptions) off()
   })
 
-  function subscribe(name, cb) {
-    subscriptions.push(onEvent(name, cb))
+  function on(name, callback) {
+    subscriptions.push(host.on(name, callback))
   }
 
-  // Rows of the bound fields, or null when the query failed (logged). Answers
-  // arriving after the renderer went are dropped.
   async function query(sheetkey, fieldkeys) {
-    try {
-      const answer = await callApp('QueryBySheetAndField', sheetkey, fieldkeys, display.value)
-      if (!alive) return null
-      if (answer?.error) {
-        console.warn('query', sheetkey, answer.error)
-        return null
-      }
-      return answer?.data ?? []
-    } catch (e) {
-      console.warn('query', sheetkey, e)
-      return null
-    }
+    const rows = await host.query(sheetkey, fieldkeys)
+    return alive ? rows : null
   }
 
-  function setInner(innerStyle) {
-    store.commit('setComponentMember', { id: id.value, key: 'innerStyle', value: innerStyle, display: display.value })
-  }
+  const setInner = (innerStyle) => host.setInnerContent(id.value, innerStyle)
 
-  return { store, display, id, zoom, page, baiduKey, subscribe, query, setInner, emit: emitEvent, alive: () => alive }
+  return { host, display, id, zoom, page, baiduKey, on, query, setInner, alive: () => alive }
 }
 
-// A field dragged from the data panel onto a label, icon or table; other
-// payloads fall through to the canvas.
-export function fieldDropHandlers(elementId) {
+// A field dragged from the data panel onto a label, icon or table changes
+// its bindings (designer document only); other payloads fall through to the
+// canvas. afterDrop(list, payload) gives the new list, or null for no change.
+export function fieldDropHandlers(props, r, afterDrop) {
   return {
     onDragover(e) {
       e.preventDefault()
@@ -63,7 +48,9 @@ export function fieldDropHandlers(elementId) {
       if (payload?.type !== 'data') return
       e.preventDefault()
       e.stopPropagation()
-      emitEvent(`updatecompfromdropfield${elementId}`, payload)
+      if (r.display.value) return
+      const list = afterDrop(props.innerStyle.list || [], payload)
+      if (list) r.setInner({ ...props.innerStyle, list })
     },
   }
 }

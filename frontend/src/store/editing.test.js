@@ -1,16 +1,10 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createStore } from 'vuex'
 
-const answers = {}
-vi.mock('../bridge/backend.js', () => ({
-  callApp: vi.fn(async (name) => answers[name]),
-  emitEvent: vi.fn(),
-  onEvent: vi.fn(() => () => {}),
-  isError: (a) => typeof a === 'string' && a.includes('Error:'),
-}))
+vi.mock('../bridge/backend.js', () => import('./fakeBackend.js'))
+const { answers } = await import('./fakeBackend.js')
 
 const { storeOptions } = await import('./index.js')
-const { boundingBox } = await import('../model/boxes.js')
 const { handlePoint } = await import('../model/resize.js')
 
 let store
@@ -30,8 +24,7 @@ async function threeLabels() {
 
 beforeEach(async () => {
   store = createStore(storeOptions())
-  store.commit('ensurePage')
-  await store.dispatch('snapshot')
+  await store.dispatch('startDesigner')
 })
 
 describe('gestures', () => {
@@ -43,26 +36,30 @@ describe('gestures', () => {
     await store.dispatch('release')
     expect(store.getters.selectedIds).toEqual([a.id, c.id])
 
-    const history = page().snapindex
+    const history = store.state.undoPosition.index
     await store.dispatch('pressComponent', { id: b.id, point: { x: 210, y: 10 } })
     expect(store.getters.selectedIds).toEqual([a.id, c.id, b.id])
     await store.dispatch('dragTo', { x: 220, y: 40 })
     await store.dispatch('dragTo', { x: 230, y: 50 })
     await store.dispatch('release')
-    expect(comps().map((x) => [x.style.left, x.style.top])).toEqual([[20, 40], [220, 40], [20, 140]])
-    expect(page().snapindex).toBe(history + 1)
+    expect(comps().map((x) => [x.style.left, x.style.top])).toEqual([
+      [20, 40],
+      [220, 40],
+      [20, 140],
+    ])
+    expect(store.state.undoPosition.index).toBe(history + 1)
   })
 
   it('a press without movement or with the right button takes no snapshot; the right button on empty canvas draws no band', async () => {
     const [a] = await threeLabels()
-    const history = page().snapindex
+    const history = store.state.undoPosition.index
     await store.dispatch('pressComponent', { id: a.id, point: { x: 5, y: 5 } })
     await store.dispatch('release')
     await store.dispatch('pressComponent', { id: a.id, point: { x: 5, y: 5 }, button: 2 })
     await store.dispatch('dragTo', { x: 50, y: 50 })
     await store.dispatch('pressCanvas', { point: { x: 300, y: 300 }, button: 2 })
     expect(store.state.gesture).toBeNull()
-    expect(page().snapindex).toBe(history)
+    expect(store.state.undoPosition.index).toBe(history)
     expect(comps()[0].style.left).toBe(0)
   })
 
@@ -92,7 +89,7 @@ describe('gestures', () => {
     await store.dispatch('dragTo', { x: 288, y: 262 })
     expect(comps()[0].style.rotate).toBeCloseTo(90)
     await store.dispatch('release')
-    expect(page().snapindex).toBe(2)
+    expect(store.state.undoPosition.index).toBe(2)
   })
 })
 
@@ -117,18 +114,18 @@ describe('layout commands', () => {
 
   it('grouping one and ungrouping a non-group do nothing and take no snapshot', async () => {
     const [a] = await threeLabels()
-    const history = page().snapindex
+    const history = store.state.undoPosition.index
     store.commit('setSelection', [a.id])
     await store.dispatch('group')
     await store.dispatch('ungroup')
     expect(comps()).toHaveLength(3)
-    expect(page().snapindex).toBe(history)
+    expect(store.state.undoPosition.index).toBe(history)
   })
 
   it('stacking sequences on the selection take no snapshot', async () => {
     const [a, b, c] = await threeLabels()
     const z = () => comps().map((x) => x.style.zIndex)
-    const history = page().snapindex
+    const history = store.state.undoPosition.index
     store.commit('setSelection', [a.id])
     await store.dispatch('stack', 'raise')
     await store.dispatch('stack', 'raise')
@@ -142,18 +139,25 @@ describe('layout commands', () => {
     expect(z()).toEqual([2, 3, 1])
     await store.dispatch('stack', 'bottom')
     expect(z()).toEqual([2, 3, 0])
-    expect(page().snapindex).toBe(history)
+    expect(store.state.undoPosition.index).toBe(history)
   })
 })
 
 describe('clipboard', () => {
   it('pastes three at the pointer, +10 and +20 with new ids, selecting only the last', async () => {
     const three = await threeLabels()
-    store.commit('setSelection', three.map((x) => x.id))
+    store.commit(
+      'setSelection',
+      three.map((x) => x.id),
+    )
     await store.dispatch('copy')
     await store.dispatch('paste', { x: 300, y: 150 })
     const pasted = comps().slice(3)
-    expect(pasted.map((x) => [x.style.left, x.style.top])).toEqual([[300, 150], [310, 160], [320, 170]])
+    expect(pasted.map((x) => [x.style.left, x.style.top])).toEqual([
+      [300, 150],
+      [310, 160],
+      [320, 170],
+    ])
     expect(new Set(comps().map((x) => x.id)).size).toBe(6)
     expect(store.getters.selectedIds).toEqual([pasted[2].id])
   })
@@ -179,7 +183,7 @@ describe('undo after saving', () => {
     answers.RequestSaveProject = '保存完成'
     const a = await drop('KaLabel', 0, 0)
     await store.dispatch('saveProject')
-    expect(page().snapindex).toBe(-1)
+    expect(store.state.undoPosition.index).toBe(-1)
     expect([store.getters.canUndo, store.getters.canRedo]).toEqual([false, false])
 
     await store.dispatch('pressComponent', { id: a.id, point: { x: 0, y: 0 } })

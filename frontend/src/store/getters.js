@@ -1,4 +1,3 @@
-import { canRedo, canUndo } from '../model/history.js'
 import { findComponent } from '../model/pages.js'
 import { currentPage } from './mutations.js'
 
@@ -11,6 +10,8 @@ export default {
     if (ids.length !== 1) return null
     return findComponent(getters.page.components, ids[0])
   },
-  canUndo: (state) => canUndo(currentPage(state)),
-  canRedo: (state) => canRedo(state.kaSnapshot, currentPage(state)),
+  canUndo: (state) => state.undoPosition.index >= 1,
+  canRedo: (state) => state.undoPosition.index < state.undoPosition.size - 1,
+  // Whether the document changed since it was last saved or opened.
+  unsaved: (state) => state.editCount !== state.savedEditCount,
 }

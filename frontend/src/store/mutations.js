@@ -1,9 +1,12 @@
-// The only code that changes the document. Mutations address the designer
-// document unless a `display` flag says the display document.
+// The only code that changes the state; only registered actions commit
+// these (see registry.js). Mutations address the designer document unless a
+// `display` flag says the display document. No mutation shares its name with
+// an action.
 import set from 'lodash/set.js'
+import { markRaw, toRaw } from 'vue'
 import { rescaleViews } from '../model/geometry.js'
-import { deletePage, findComponent, insertPageAfter, movePage } from '../model/pages.js'
-import { clearHistory, stepHistory, takeSnapshot } from '../model/history.js'
+import { findComponent } from '../model/pages.js'
+import { createHistory, record, step } from '../model/history.js'
 import { newPage } from '../model/records.js'
 import { resetFirstPage } from '../model/document.js'
 
@@ -13,18 +16,25 @@ function docPage(state, display) {
   return display ? state.display.views[state.display.index] : currentPage(state)
 }
 
+// The undo position as the getters see it; the steps themselves are not
+// reactive (they are large and never drawn).
+function mirrorHistory(state) {
+  state.undoPosition = { index: state.history.index, size: state.history.steps.length }
+}
+
 export default {
-  showMessage(state, text) {
+  setMessage(state, text) {
     state.kaShowLoader = false
     state.kaMessage = String(text)
     state.kaShow = true
   },
-  closeMessage(state) {
-    state.kaShow = false
+  setMessageShown(state, shown) {
+    state.kaShow = shown
   },
   setLoader(state, on) {
     state.kaShowLoader = on
   },
+  // One of the dialog flags of the designer record (kaShowHelp, …).
   setFlag(state, { name, value }) {
     state[name] = value
   },
@@ -43,13 +53,12 @@ export default {
     state.kaBreadindex = 0
     state.KaChartRefIndex = { type: 'Undefined', index: -1 }
   },
-
-  cutBreadcrumb(state, index) {
+  setBreadcrumbEnd(state, index) {
     state.kaBreaditems = state.kaBreaditems.slice(0, index + 1)
     state.kaBreadindex = index
     if (index === 0) state.KaChartRefIndex = { type: 'Undefined', index: -1 }
   },
-  showChartHelp(state, text) {
+  setChartHelp(state, text) {
     state.chartHelpText = text
     state.kaShowChartHelp = true
   },
@@ -64,32 +73,26 @@ export default {
     state.canvas.scale_backup = from
     state.canvas.scale = scale
   },
-  setBaiduKey(state, { key, display }) {
-    if (display) state.display.baidukey = key
-    else state.kaBaiduMapKey = key
-  },
 
   ensurePage(state) {
     if (state.kaViews.length === 0) state.kaViews.push(newPage())
   },
-  selectPage(state, index) {
+  setCurrentPage(state, index) {
     state.kaCtrlIndex = index
   },
-  insertPageAfter(state, index) {
-    const r = insertPageAfter(state.kaViews, index)
-    state.kaViews = r.views
-    state.kaCtrlIndex = r.current
-  },
-  deletePage(state, index) {
-    const r = deletePage(state.kaViews, index, state.kaCtrlIndex)
-    state.kaViews = r.views
-    state.kaCtrlIndex = r.current
-  },
-  movePage(state, { from, to }) {
-    state.kaViews = movePage(state.kaViews, from, to)
+  // The whole page list, and the index of the current page in it.
+  setViews(state, { views, current = state.kaCtrlIndex }) {
+    state.kaViews = views
+    state.kaCtrlIndex = current
   },
   setPageField(state, { key, value, index = state.kaCtrlIndex }) {
     state.kaViews[index][key] = value
+  },
+  // A thumbnail arrives after drawing: the page is found by id, it may
+  // have moved or gone meanwhile.
+  setPageShot(state, { id, shot }) {
+    const page = state.kaViews.find((p) => p.id === id)
+    if (page) page.shot = shot
   },
 
   addComponent(state, component) {
@@ -129,17 +132,33 @@ export default {
     if (c && c.chartStyle) set(c.chartStyle.style, path, value)
   },
 
-  snapshot(state) {
-    const page = currentPage(state)
-    if (page) takeSnapshot(state.kaSnapshot, page)
+  countEdit(state) {
+    state.editCount += 1
+  },
+  markSaved(state) {
+    state.savedEditCount = state.editCount
+  },
+  recordHistory(state, key) {
+    const doc = {
+      views: toRaw(state.kaViews),
+      canvas: toRaw(state.canvas),
+      baiduKey: state.kaBaiduMapKey,
+      current: currentPage(state)?.id,
+    }
+    if (record(state.history, doc, key)) mirrorHistory(state)
   },
   stepHistory(state, delta) {
-    const page = currentPage(state)
-    const restored = page && stepHistory(state.kaSnapshot, page, delta)
-    if (restored) state.kaViews[state.kaCtrlIndex] = restored
+    const doc = step(state.history, delta, state.canvas.scale)
+    if (!doc) return
+    state.kaViews = doc.views
+    state.canvas = { ...doc.canvas, scale: state.canvas.scale, scale_backup: state.canvas.scale_backup }
+    state.kaBaiduMapKey = doc.baiduKey
+    state.kaCtrlIndex = doc.current
+    mirrorHistory(state)
   },
   clearHistory(state) {
-    state.kaSnapshot = clearHistory(state.kaViews)
+    state.history = markRaw(createHistory())
+    mirrorHistory(state)
   },
 
   loadProject(state, { canvas, kaViews, kaBaiduMapKey, path }) {
@@ -148,14 +167,12 @@ export default {
     state.kaViews = kaViews.length ? kaViews : [newPage()]
     state.kaBaiduMapKey = kaBaiduMapKey
     state.kaCopy = []
-    state.kaSnapshot = clearHistory(state.kaViews)
     state.kaFilePath = path
   },
-  newProject(state) {
+  resetProject(state) {
     state.kaViews = resetFirstPage(state.kaViews.length ? state.kaViews : [newPage()])
     state.kaCtrlIndex = 0
     state.kaCopy = []
-    state.kaSnapshot = {}
   },
   setFilePath(state, path) {
     state.kaFilePath = path

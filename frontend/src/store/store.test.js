@@ -1,16 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createStore } from 'vuex'
 
-const answers = {}
-vi.mock('../bridge/backend.js', () => ({
-  callApp: vi.fn(async (name, ...args) => {
-    const a = answers[name]
-    return typeof a === 'function' ? a(...args) : a
-  }),
-  emitEvent: vi.fn(),
-  onEvent: vi.fn(() => () => {}),
-  isError: (a) => typeof a === 'string' && a.includes('Error:'),
-}))
+vi.mock('../bridge/backend.js', () => import('./fakeBackend.js'))
+const { answers } = await import('./fakeBackend.js')
 
 const { callApp, emitEvent } = await import('../bridge/backend.js')
 const { storeOptions } = await import('./index.js')
@@ -22,8 +14,7 @@ beforeEach(() => {
   for (const k of Object.keys(answers)) delete answers[k]
   vi.clearAllMocks()
   store = createStore(storeOptions())
-  store.commit('ensurePage')
-  store.dispatch('snapshot')
+  store.dispatch('startDesigner')
 })
 
 // The confirmation dialog answers yes at once.
@@ -46,14 +37,22 @@ describe('canvas drops', () => {
     expect(store.getters.canUndo).toBe(true)
   })
   it('a chart template drop copies the option; unknown payloads are ignored', async () => {
-    await store.dispatch('dropOnCanvas', { payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' }, x: 0, y: 0 })
+    await store.dispatch('dropOnCanvas', {
+      payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' },
+      x: 0,
+      y: 0,
+    })
     await store.dispatch('dropOnCanvas', { payload: { type: 'data', sheet_key: 's' }, x: 0, y: 0 })
     await store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'Nope' }, x: 0, y: 0 })
     const [chart, ...rest] = store.getters.page.components
     expect(rest).toEqual([])
     expect(chart.chartStyle.style.series[0].type).toBe('pie')
     chart.chartStyle.style.series[0].type = 'bar'
-    await store.dispatch('dropOnCanvas', { payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' }, x: 0, y: 0 })
+    await store.dispatch('dropOnCanvas', {
+      payload: { type: 'chart', value: '00de94ff-ecda-4231-acde-f49e8777933d' },
+      x: 0,
+      y: 0,
+    })
     expect(store.getters.page.components[1].chartStyle.style.series[0].type).toBe('pie')
   })
 })
@@ -61,7 +60,7 @@ describe('canvas drops', () => {
 describe('zoom', () => {
   it('rescales every page and remembers the previous zoom', async () => {
     await store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'KaLabel' }, x: 10, y: 10 })
-    store.commit('setScale', 60)
+    await store.dispatch('setZoom', 60)
     expect(store.getters.page.components[0].style).toMatchObject({ left: 20, top: 20, width: 208, height: 52 })
     expect(store.state.canvas).toMatchObject({ scale: 60, scale_backup: 30 })
   })
@@ -81,7 +80,12 @@ describe('project commands', () => {
     expect(saved.kaViews[0].components).toHaveLength(1)
     expect(saved).not.toHaveProperty('ask')
     expect(saved.kaSnapshot).toEqual({})
-    expect(store.state).toMatchObject({ kaFilePath: '/tmp/a.QOVE', kaMessage: '保存完成', kaShow: true, kaShowLoader: false })
+    expect(store.state).toMatchObject({
+      kaFilePath: '/tmp/a.QOVE',
+      kaMessage: '保存完成',
+      kaShow: true,
+      kaShowLoader: false,
+    })
     expect(store.getters.canUndo).toBe(false)
   })
 
@@ -94,12 +98,17 @@ describe('project commands', () => {
 
   it('open loads the document, takes a snapshot and tells the page', async () => {
     autoConfirm()
-    const doc = { canvas: { scale: 50, width: 800 }, kaViews: [{ id: 'P', shot: 'x', components: [], componet_ids: [], snapindex: 3 }], kaBaiduMapKey: 'k' }
+    const doc = {
+      canvas: { scale: 50, width: 800 },
+      kaViews: [{ id: 'P', shot: 'x', components: [], componet_ids: [], snapindex: 3 }],
+      kaBaiduMapKey: 'k',
+    }
     answers.SelectFileDialog = '/tmp/p.QOVE'
     answers.ReqestOpenProjectData = writeDocument(doc)
     await store.dispatch('openProject')
     expect(store.state.canvas).toMatchObject({ scale: 50, width: 800, height: 1080 })
-    expect(store.getters.page).toMatchObject({ id: 'P', shot: '', snapindex: 0 })
+    expect(store.getters.page).toMatchObject({ id: 'P', shot: '', snapindex: -1 })
+    expect(store.state.undoPosition).toEqual({ index: 0, size: 1 })
     expect(store.state).toMatchObject({ kaBaiduMapKey: 'k', kaFilePath: '/tmp/p.QOVE', kaShowLoader: false })
     expect(emitEvent).toHaveBeenCalledWith('UIOpenProject')
   })
@@ -127,7 +136,8 @@ describe('project commands', () => {
     await store.dispatch('insertPageAfter', 0)
     await store.dispatch('newProject')
     expect(store.state.kaViews).toHaveLength(1)
-    expect(store.getters.page).toMatchObject({ id: first, components: [], snapindex: 0 })
+    expect(store.getters.page).toMatchObject({ id: first, components: [] })
+    expect(store.state.undoPosition).toEqual({ index: 0, size: 1 })
     expect(store.state.canvas.width).toBe(800)
     expect(store.state.kaCounter).toBe(1)
   })
@@ -138,7 +148,10 @@ describe('project commands', () => {
     await store.dispatch('newProject')
     expect(store.state.kaMessage).toBe('1busy')
     const s2 = createStore(storeOptions())
-    s2.watch((s) => s.ask.show, (show) => show && s2.dispatch('answerConfirm', false))
+    s2.watch(
+      (s) => s.ask.show,
+      (show) => show && s2.dispatch('answerConfirm', false),
+    )
     callApp.mockClear()
     await s2.dispatch('newProject')
     expect(callApp).not.toHaveBeenCalled()

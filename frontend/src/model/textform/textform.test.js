@@ -121,7 +121,9 @@ describe('project documents', () => {
         components: [
           {
             components: [],
-            chartStyle: { style: { bmap: {}, series: [{ type: 'custom', renderItem: 'function () { return window }' }] } },
+            chartStyle: {
+              style: { bmap: {}, series: [{ type: 'custom', renderItem: 'function () { return window }' }] },
+            },
           },
         ],
       },

@@ -1,17 +1,9 @@
-// Drops on the canvas, the page strip and the page's undo history.
+// Drops on the canvas, the zoom, and the page's undo history.
 import cloneDeep from 'lodash/cloneDeep.js'
 import { createComponent } from '../../model/types.js'
 import { findTemplate } from '../../charts/templates.js'
 import { currentPage } from '../mutations.js'
-import { renderThumbnail } from '../thumbnails.js'
-import { undoable } from '../undoable.js'
-
-export async function snapshot({ state, commit }) {
-  commit('snapshot')
-  const index = state.kaCtrlIndex
-  const shot = await renderThumbnail()
-  if (shot && state.kaViews[index]) commit('setPageField', { key: 'shot', value: shot, index })
-}
+import { refreshThumbnail } from '../undoSteps.js'
 
 function componentFor(payload) {
   switch (payload?.type) {
@@ -28,47 +20,73 @@ function componentFor(payload) {
   }
 }
 
-// A palette drop at (x, y) canvas pixels; other payloads are ignored.
-export const dropOnCanvas = undoable(({ state, commit }, { payload, x, y }) => {
-  let component
-  try {
-    component = componentFor(payload)
-  } catch {
-    return false
-  }
-  if (!component) return false
-  const grow = 1 + state.canvas.scale / 100
-  Object.assign(component.style, {
-    top: y,
-    left: x,
-    width: component.style.width * grow,
-    height: component.style.height * grow,
-    zIndex: currentPage(state).z_index,
-  })
-  component.customName = `${component.typeName}-${state.kaCounter}`
-  commit('bumpCounter')
-  commit('addComponent', component)
-  commit('setBoarding', 1)
-  commit('resetChartPath')
-})
-
-export const selectPage = undoable(({ commit }, index) => {
-  commit('selectPage', index)
-})
-
-export const insertPageAfter = undoable(({ commit }, index) => {
-  commit('insertPageAfter', index)
-})
-
-export const deletePage = undoable(({ commit }, index) => {
-  commit('deletePage', index)
-})
-
-// Undo and redo walk the history; they take no snapshot themselves.
-export function undo({ commit }) {
-  commit('stepHistory', -1)
-}
-
-export function redo({ commit }) {
-  commit('stepHistory', 1)
-}
+export default [
+  // The designer starts with one page and the first step of its history.
+  {
+    name: 'startDesigner',
+    undo: 'snapshot',
+    perform({ state, commit }) {
+      if (state.kaViews.length > 0) return false
+      commit('ensurePage')
+    },
+  },
+  // A palette drop at (x, y) canvas pixels; other payloads are ignored.
+  {
+    name: 'dropOnCanvas',
+    undo: 'snapshot',
+    edits: true,
+    perform({ state, commit }, { payload, x, y }) {
+      let component
+      try {
+        component = componentFor(payload)
+      } catch {
+        return false
+      }
+      if (!component) return false
+      const grow = 1 + state.canvas.scale / 100
+      Object.assign(component.style, {
+        top: y,
+        left: x,
+        width: component.style.width * grow,
+        height: component.style.height * grow,
+        zIndex: currentPage(state).z_index,
+      })
+      component.customName = `${component.typeName}-${state.kaCounter}`
+      commit('bumpCounter')
+      commit('addComponent', component)
+      commit('setBoarding', 1)
+      commit('resetChartPath')
+    },
+  },
+  // Stored geometry follows the zoom; the zoom itself is no undo step.
+  {
+    name: 'setZoom',
+    undo: 'none',
+    edits: true,
+    perform({ state, commit }, scale) {
+      if (scale === state.canvas.scale) return false
+      commit('setScale', scale)
+    },
+  },
+  {
+    name: 'undo',
+    undo: 'none',
+    edits: true,
+    perform(context) {
+      if (context.state.undoPosition.index < 1) return false
+      context.commit('stepHistory', -1)
+      refreshThumbnail(context)
+    },
+  },
+  {
+    name: 'redo',
+    undo: 'none',
+    edits: true,
+    perform(context) {
+      const { index, size } = context.state.undoPosition
+      if (index >= size - 1) return false
+      context.commit('stepHistory', 1)
+      refreshThumbnail(context)
+    },
+  },
+]

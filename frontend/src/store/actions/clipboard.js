@@ -1,7 +1,6 @@
 // The canvas context menu: copy, cut, paste and delete.
 import cloneDeep from 'lodash/cloneDeep.js'
 import { currentPage } from '../mutations.js'
-import { undoable } from '../undoable.js'
 import { pastedCopies } from '../../model/clipboard.js'
 import { newId } from '../../model/ids.js'
 
@@ -9,27 +8,35 @@ function selectedComponents(page) {
   return page.componet_ids.map((id) => page.components.find((c) => c.id === id)).filter(Boolean)
 }
 
-export function copy({ state, commit }) {
+function copy({ state, commit }) {
   const chosen = selectedComponents(currentPage(state))
   if (chosen.length) commit('setClipboard', cloneDeep(chosen))
 }
 
-export const deleteSelected = undoable(({ state, commit }) => {
+function deleteSelected({ state, commit }) {
   const page = currentPage(state)
   const gone = new Set(page.componet_ids)
   if (gone.size === 0) return false
   commit('setComponents', { components: page.components.filter((c) => !gone.has(c.id)), selection: [] })
-})
+}
 
-export async function cut({ dispatch }) {
+// Copy then delete: one undo step, the delete's.
+async function cut({ dispatch }) {
   await dispatch('copy')
   await dispatch('deleteSelected')
 }
 
 // At the canvas point the menu was opened at; the last copy is selected.
-export const paste = undoable(({ state, commit }, point) => {
+function paste({ state, commit }, point) {
   if (state.kaCopy.length === 0) return false
   const copies = pastedCopies(state.kaCopy, point, newId)
   const page = currentPage(state)
   commit('setComponents', { components: [...page.components, ...copies], selection: [copies.at(-1).id] })
-})
+}
+
+export default [
+  { name: 'copy', undo: 'none', perform: copy },
+  { name: 'cut', undo: 'none', perform: cut },
+  { name: 'deleteSelected', undo: 'snapshot', edits: true, perform: deleteSelected },
+  { name: 'paste', undo: 'snapshot', edits: true, perform: paste },
+]

@@ -3,7 +3,6 @@
 // these calls. Moving, resizing and rotating take an undo snapshot on
 // release when the frames differ from where they started.
 import { currentPage } from '../mutations.js'
-import { undoable } from '../undoable.js'
 import { bandSelection, pressedSelection } from '../../model/selection.js'
 import { resizeTo, startResize } from '../../model/resize.js'
 import { canvasPixels } from '../../model/geometry.js'
@@ -27,7 +26,7 @@ function setFrame({ commit }, c, frame) {
 
 // Selection rule, outer style tab (charts keep theirs), chart path at its
 // root; a left press then moves the whole selection.
-export function pressComponent({ state, commit }, { id, point, button = 0 }) {
+function pressComponent({ state, commit }, { id, point, button = 0 }) {
   const page = currentPage(state)
   const c = byId(page, id)
   if (!c) return
@@ -39,12 +38,12 @@ export function pressComponent({ state, commit }, { id, point, button = 0 }) {
 }
 
 // An empty spot clears the selection; any but the right button draws a band.
-export function pressCanvas({ commit }, { point, button = 0 }) {
+function pressCanvas({ commit }, { point, button = 0 }) {
   commit('setSelection', [])
   if (button !== 2) commit('setGesture', { kind: 'band', from: point, to: point })
 }
 
-export function pressHandle({ state, commit }, { id, handle }) {
+function pressHandle({ state, commit }, { id, handle }) {
   const c = byId(currentPage(state), id)
   if (!c) return
   const start = { [id]: frameOf(c.style) }
@@ -52,7 +51,7 @@ export function pressHandle({ state, commit }, { id, handle }) {
 }
 
 // The angle is measured about the centre of the canvas itself.
-export function pressRotate({ state, commit }, { id, point }) {
+function pressRotate({ state, commit }, { id, point }) {
   const c = byId(currentPage(state), id)
   if (!c) return
   const size = canvasPixels(state.canvas)
@@ -92,14 +91,17 @@ const DRAG = {
   },
 }
 
-export function dragTo(ctx, point) {
+function dragTo(ctx, point) {
   const g = ctx.state.gesture
-  if (g) DRAG[g.kind](ctx, g, point)
+  if (!g) return false
+  DRAG[g.kind](ctx, g, point)
+  // A band only selects.
+  return g.kind !== 'band'
 }
 
 // A band selects what it covers; other gestures are one undo step when
 // they left a frame somewhere else.
-export const release = undoable(({ state, commit }) => {
+function release({ state, commit }) {
   const g = state.gesture
   if (!g) return false
   commit('setGesture', null)
@@ -110,4 +112,14 @@ export const release = undoable(({ state, commit }) => {
   }
   const now = framesOf(page, Object.keys(g.start))
   return Object.entries(g.start).some(([id, f]) => now[id] && FRAME.some((k) => now[id][k] !== f[k]))
-})
+}
+
+export default [
+  { name: 'pressComponent', undo: 'none', perform: pressComponent },
+  { name: 'pressCanvas', undo: 'none', perform: pressCanvas },
+  { name: 'pressHandle', undo: 'none', perform: pressHandle },
+  { name: 'pressRotate', undo: 'none', perform: pressRotate },
+  // The frames follow the pointer; the step is taken on release.
+  { name: 'dragTo', undo: 'none', edits: true, perform: dragTo },
+  { name: 'release', undo: 'snapshot', edits: true, perform: release },
+]

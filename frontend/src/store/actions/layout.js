@@ -1,7 +1,6 @@
 // The layout commands of the top bar on the current selection. Stacking
 // and alignment take no undo snapshot; grouping and ungrouping do.
 import { currentPage } from '../mutations.js'
-import { undoable } from '../undoable.js'
 import { lowered, raised, toBottom, toTop } from '../../model/stacking.js'
 import { aligned } from '../../model/align.js'
 import { grouped, ungrouped } from '../../model/grouping.js'
@@ -10,7 +9,7 @@ import { createComponent } from '../../model/types.js'
 const STACKING = { raise: raised, lower: lowered, top: toTop, bottom: toBottom }
 
 // "上移一层", "下移一层", "移到等层", "移到底层".
-export function stack({ state, commit }, how) {
+function stack({ state, commit }, how) {
   const page = currentPage(state)
   for (const id of page.componet_ids) {
     const c = page.components.find((x) => x.id === id)
@@ -22,14 +21,14 @@ export function stack({ state, commit }, how) {
 
 // how: left, centre, right ("左对齐", "垂直对齐", "右对齐"), top, middle,
 // bottom ("上对齐", "水平对齐", "下对齐").
-export function align({ state, commit }, how) {
+function align({ state, commit }, how) {
   const page = currentPage(state)
   for (const [id, style] of Object.entries(aligned(page.components, page.componet_ids, how))) {
     commit('setComponentMember', { id, key: 'style', value: style })
   }
 }
 
-export const group = undoable(({ state, commit }) => {
+function group({ state, commit }) {
   const page = currentPage(state)
   if (page.componet_ids.length < 2) return false
   const made = createComponent('KaGroup')
@@ -37,12 +36,19 @@ export const group = undoable(({ state, commit }) => {
   made.style.zIndex = page.z_index
   commit('bumpCounter')
   commit('setComponents', { components: grouped(page.components, page.componet_ids, made), selection: [made.id] })
-})
+}
 
 // The freed members end up selected.
-export const ungroup = undoable(({ state, commit }) => {
+function ungroup({ state, commit }) {
   const page = currentPage(state)
   const g = page.componet_ids.length === 1 && page.components.find((c) => c.id === page.componet_ids[0])
   if (!g || g.component !== 'KaGroup') return false
   commit('setComponents', { components: ungrouped(page.components, g.id), selection: g.components.map((m) => m.id) })
-})
+}
+
+export default [
+  { name: 'stack', undo: 'none', edits: true, perform: stack },
+  { name: 'align', undo: 'none', edits: true, perform: align },
+  { name: 'group', undo: 'snapshot', edits: true, perform: group },
+  { name: 'ungroup', undo: 'snapshot', edits: true, perform: ungroup },
+]

@@ -1,5 +1,6 @@
 // The project commands of the top menu bar.
-import { callApp, emitEvent, isError } from '../../bridge/backend.js'
+import { askApp } from '../../bridge/answers.js'
+import { emitEvent } from '../../bridge/backend.js'
 import { projectText, readProject } from '../../model/document.js'
 import { displayDocument, displayViews, infoText } from '../../model/display.js'
 import { writeDocument } from '../../model/textform/write.js'
@@ -8,75 +9,93 @@ import { mediaReference } from '../../model/media.js'
 const OVERWRITE = '该操作会导致当前工程被覆盖，确定吗？'
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 
-export async function newProject({ commit, dispatch }) {
-  if (!(await dispatch('confirm', { title: '新建工程', text: OVERWRITE }))) return
-  try {
-    const answer = await callApp('ReqestNewProject')
-    if (answer) return commit('showMessage', `1${answer}`)
-    commit('newProject')
-    await dispatch('snapshot')
-  } catch (e) {
-    commit('showMessage', `2${e instanceof Error ? e.message : e}`)
+// A refusal is shown behind "1", a call that could not be made behind "2".
+async function newProject({ commit, dispatch }) {
+  if (!(await dispatch('confirm', { title: '新建工程', text: OVERWRITE }))) return false
+  const r = await askApp('ReqestNewProject')
+  if (!r.ok) {
+    commit('setMessage', `${r.rejected ? 2 : 1}${r.error}`)
+    return false
   }
+  commit('resetProject')
+  commit('clearHistory')
+  commit('markSaved')
 }
 
-export async function openProject({ commit, dispatch }) {
-  if (!(await dispatch('confirm', { title: '打开工程', text: OVERWRITE }))) return
+async function openProject({ commit }) {
+  const path = await askApp('SelectFileDialog', '*.QOVE')
+  if (!path.ok) return path.error
+  commit('setLoader', true)
+  const text = await askApp('ReqestOpenProjectData', path.value)
+  if (!text.ok) return text.error
+  let doc
   try {
-    const path = await callApp('SelectFileDialog', '*.QOVE')
-    if (isError(path)) return commit('showMessage', path)
-    commit('setLoader', true)
-    const text = await callApp('ReqestOpenProjectData', path)
-    if (isError(text)) return commit('showMessage', text)
-    const doc = readProject(text)
-    commit('loadProject', { ...doc, path })
-    commit('resetChartPath')
-    commit('setLoader', false)
-    await dispatch('snapshot')
-    emitEvent('UIOpenProject')
+    doc = readProject(text.value)
   } catch (e) {
-    dispatch('fail', e)
+    return e.message
   }
+  commit('loadProject', { ...doc, path: path.value })
+  commit('resetChartPath')
+  commit('setLoader', false)
+  commit('clearHistory')
+  commit('markSaved')
+  emitEvent('UIOpenProject')
+  return null
 }
 
-export async function saveProject({ state, commit, dispatch }, { askPath = false } = {}) {
-  try {
-    let path = state.kaFilePath
-    if (!path || askPath) {
-      path = await callApp('RequestSavePath', '', '*.QOVE')
-      if (isError(path)) return commit('showMessage', path)
-    }
-    commit('clearHistory')
-    const text = projectText(state)
-    commit('setLoader', true)
-    const answer = await callApp('RequestSaveProject', path, text)
-    if (!isError(answer)) commit('setFilePath', path)
-    commit('showMessage', answer)
-  } catch (e) {
-    dispatch('fail', e)
+// Saving empties the undo history before the record is written.
+async function saveProject({ state, commit }, { askPath = false } = {}) {
+  let path = state.kaFilePath
+  if (!path || askPath) {
+    const r = await askApp('RequestSavePath', '', '*.QOVE')
+    if (!r.ok) return commit('setMessage', r.error)
+    path = r.value
   }
+  commit('clearHistory')
+  const text = projectText(state)
+  commit('setLoader', true)
+  const r = await askApp('RequestSaveProject', path, text)
+  if (r.ok) {
+    commit('setFilePath', path)
+    commit('markSaved')
+  }
+  commit('setMessage', r.ok ? r.value : r.error)
 }
 
 // Each page is shown in turn, given time to draw, and rendered into the
 // thumbnail that the view code file carries.
-export async function exportView({ state, commit, dispatch }, { renderCanvasPng, delay = 3000 }) {
-  try {
-    const path = await callApp('RequestSavePath', '', '*.QOVC')
-    if (isError(path)) return commit('showMessage', path)
-    commit('setLoader', true)
-    const views = displayViews(state.kaViews)
-    for (let i = 0; i < views.length; i++) {
-      views[i].shot = ''
-      commit('selectPage', i)
-      await sleep(delay)
-      const bytes = await renderCanvasPng()
-      const answer = await callApp('AppUIWriteFile', views[i].id, 'shot', `[${bytes.join(',')}]`)
-      if (!String(answer).includes('Error')) views[i].shot = mediaReference(answer)
-    }
-    const objText = writeDocument(displayDocument(views, state.kaBaiduMapKey))
-    const answer = await callApp('ReqestExportViewCode', path, objText, infoText(state.canvas), state.canvas.passwd)
-    commit('showMessage', answer)
-  } catch (e) {
-    dispatch('fail', e)
+async function exportView({ state, commit }, { renderCanvasPng, delay = 3000 }) {
+  const path = await askApp('RequestSavePath', '', '*.QOVC')
+  if (!path.ok) return commit('setMessage', path.error)
+  commit('setLoader', true)
+  const views = displayViews(state.kaViews)
+  for (let i = 0; i < views.length; i++) {
+    views[i].shot = ''
+    commit('setCurrentPage', i)
+    await sleep(delay)
+    const bytes = await renderCanvasPng()
+    const stored = await askApp('AppUIWriteFile', views[i].id, 'shot', `[${bytes.join(',')}]`)
+    if (stored.ok) views[i].shot = mediaReference(stored.value)
   }
+  const objText = writeDocument(displayDocument(views, state.kaBaiduMapKey))
+  const r = await askApp('ReqestExportViewCode', path.value, objText, infoText(state.canvas), state.canvas.passwd)
+  commit('setMessage', r.ok ? r.value : r.error)
 }
+
+export default [
+  // A new project and an opened one start their history with one step.
+  { name: 'newProject', undo: 'snapshot', perform: newProject },
+  {
+    name: 'openProject',
+    undo: 'snapshot',
+    async perform(context) {
+      if (!(await context.dispatch('confirm', { title: '打开工程', text: OVERWRITE }))) return false
+      const error = await openProject(context)
+      if (error === null) return true
+      context.commit('setMessage', error)
+      return false
+    },
+  },
+  { name: 'saveProject', undo: 'none', perform: saveProject },
+  { name: 'exportView', undo: 'none', perform: exportView },
+]

@@ -1,0 +1,40 @@
+// The page strip: choosing, inserting, deleting and reordering pages.
+import { deletePage, insertPageAfter, movePage } from '../../model/pages.js'
+
+export default [
+  // Choosing a page takes a step, so its first change can be undone.
+  {
+    name: 'selectPage',
+    undo: 'snapshot',
+    perform({ commit }, index) {
+      commit('setCurrentPage', index)
+    },
+  },
+  {
+    name: 'insertPageAfter',
+    undo: 'snapshot',
+    edits: true,
+    perform({ state, commit }, index) {
+      commit('setViews', insertPageAfter(state.kaViews, index))
+    },
+  },
+  {
+    name: 'deletePage',
+    undo: 'snapshot',
+    edits: true,
+    perform({ state, commit }, index) {
+      const r = deletePage(state.kaViews, index, state.kaCtrlIndex)
+      commit('setViews', { views: r.views, current: r.current })
+    },
+  },
+  // The current index stays where it is, whichever page is there now.
+  {
+    name: 'movePage',
+    undo: 'snapshot',
+    edits: true,
+    perform({ state, commit }, { from, to }) {
+      if (from === to || from < 0 || from >= state.kaViews.length) return false
+      commit('setViews', { views: movePage(state.kaViews, from, to) })
+    },
+  },
+]

@@ -1,0 +1,25 @@
+// Taking an undo step of the document, and the page strip's thumbnail that
+// follows it once the canvas has drawn the change.
+import { renderThumbnail } from './thumbnails.js'
+
+const THUMBNAIL_DELAY = 300
+let thumbnailTimer = 0
+
+// One picture per burst of steps: typing must not render the canvas per key.
+function scheduleThumbnail({ state, commit }) {
+  clearTimeout(thumbnailTimer)
+  thumbnailTimer = setTimeout(async () => {
+    const id = state.kaViews[state.kaCtrlIndex]?.id
+    const shot = await renderThumbnail()
+    if (shot && id) commit('setPageShot', { id, shot })
+  }, THUMBNAIL_DELAY)
+}
+
+export function recordStep(context, key) {
+  context.commit('recordHistory', key)
+  scheduleThumbnail(context)
+}
+
+export function refreshThumbnail(context) {
+  scheduleThumbnail(context)
+}
