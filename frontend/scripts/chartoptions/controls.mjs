@@ -16,10 +16,44 @@ const DIMS = {
 }
 // Sizes and places the library takes in pixels or as a percentage of its container.
 const LAYOUT_NAMES = new Set([
-  'left', 'top', 'right', 'bottom', 'width', 'height', 'x', 'y', 'x2', 'y2', 'radius', 'r', 'r0',
-  'barWidth', 'barMaxWidth', 'barMinWidth', 'barGap', 'barCategoryGap', 'boxWidth', 'minSize', 'maxSize',
-  'gap', 'itemWidth', 'itemHeight', 'nodeWidth', 'nodeGap', 'layoutSize', 'offsetCenter', 'length', 'length2',
-  'size', 'edgeDistance', 'bleedMargin', 'maxWidth', 'emptyItemWidth', 'gapWidth', 'borderRadius', 'margin',
+  'left',
+  'top',
+  'right',
+  'bottom',
+  'width',
+  'height',
+  'x',
+  'y',
+  'x2',
+  'y2',
+  'radius',
+  'r',
+  'r0',
+  'barWidth',
+  'barMaxWidth',
+  'barMinWidth',
+  'barGap',
+  'barCategoryGap',
+  'boxWidth',
+  'minSize',
+  'maxSize',
+  'gap',
+  'itemWidth',
+  'itemHeight',
+  'nodeWidth',
+  'nodeGap',
+  'layoutSize',
+  'offsetCenter',
+  'length',
+  'length2',
+  'size',
+  'edgeDistance',
+  'bleedMargin',
+  'maxWidth',
+  'emptyItemWidth',
+  'gapWidth',
+  'borderRadius',
+  'margin',
 ])
 const UNIT_RANGE = { min: '0', max: '1', step: '0.01' }
 
@@ -42,9 +76,16 @@ export function controlType(entry) {
   // `smooth: true` or a smoothness: the switch is what users set.
   if (only('boolean', 'number') && kinds.has('boolean')) return 'boolean'
   if (only('number')) return 'number'
-  if (only('number', 'string')) return LAYOUT_NAMES.has(entry.name) ? 'percent' : entry.name === 'fontSize' ? 'number' : 'text'
+  if (only('number', 'string'))
+    return LAYOUT_NAMES.has(entry.name) ? 'percent' : entry.name === 'fontSize' ? 'number' : 'text'
   if (kinds.has('array') && only('array', 'number') && itemsOnly('number')) return 'vector'
-  if (kinds.has('array') && only('array', 'number', 'string') && items.includes('number') && itemsOnly('number', 'string')) return 'percentvector'
+  if (
+    kinds.has('array') &&
+    only('array', 'number', 'string') &&
+    items.includes('number') &&
+    itemsOnly('number', 'string')
+  )
+    return 'percentvector'
   // A group of options without a value of its own; a bare callback is text.
   if (!kinds.size && entry.kinds.has('record')) return 'record'
   return 'text'

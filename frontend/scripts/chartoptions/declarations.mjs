@@ -7,7 +7,13 @@ import ts from 'typescript'
 // Members the library keeps for itself rather than for the user.
 const INTERNAL_MEMBERS = new Set(['mainType'])
 // Object types that are colour values, not records to walk into.
-const COLOUR_OBJECTS = new Set(['LinearGradientObject', 'RadialGradientObject', 'PatternObject', 'ImagePatternObject', 'SVGPatternObject'])
+const COLOUR_OBJECTS = new Set([
+  'LinearGradientObject',
+  'RadialGradientObject',
+  'PatternObject',
+  'ImagePatternObject',
+  'SVGPatternObject',
+])
 const MAX_DEPTH = 7
 const PRIMITIVE = ts.TypeFlags.StringLike | ts.TypeFlags.NumberLike | ts.TypeFlags.BooleanLike
 
@@ -73,7 +79,8 @@ class Walker {
     for (const record of records) {
       if (stack.includes(identity(record))) continue
       for (const property of this.checker.getPropertiesOfType(record)) {
-        if (INTERNAL_MEMBERS.has(property.name) || property.name.startsWith('$') || property.name.startsWith('__')) continue
+        if (INTERNAL_MEMBERS.has(property.name) || property.name.startsWith('$') || property.name.startsWith('__'))
+          continue
         const type = this.checker.getTypeOfSymbol(property)
         if (!members.has(property.name)) members.set(property.name, [])
         members.get(property.name).push(type)
@@ -118,7 +125,9 @@ function addType(checker, isLibraryType, shape, type, inArray) {
     const flags = part.flags
     if (flags & (ts.TypeFlags.Undefined | ts.TypeFlags.Null | ts.TypeFlags.Void | ts.TypeFlags.Never)) continue
     // `string & {}` and branded lists are their primitive or list, not records of its methods.
-    const plain = part.isIntersection() && part.types.find((t) => t.flags & PRIMITIVE || checker.isArrayType(t) || checker.isTupleType(t))
+    const plain =
+      part.isIntersection() &&
+      part.types.find((t) => t.flags & PRIMITIVE || checker.isArrayType(t) || checker.isTupleType(t))
     if (plain) {
       addType(checker, isLibraryType, shape, plain, inArray)
       continue
@@ -133,16 +142,25 @@ function addType(checker, isLibraryType, shape, type, inArray) {
     else if (flags & ts.TypeFlags.BooleanLike) kinds.add(`boolean:${part.intrinsicName}`)
     else if (isColourObject(part)) kinds.add('color')
     else if (checker.isTupleType(part)) {
-      if (inArray) { kinds.add('array'); continue }
+      if (inArray) {
+        kinds.add('array')
+        continue
+      }
       shape.kinds.add('array')
       for (const item of checker.getTypeArguments(part)) addType(checker, isLibraryType, shape, item, true)
     } else if (checker.isArrayType(part)) {
-      if (inArray) { kinds.add('array'); continue }
+      if (inArray) {
+        kinds.add('array')
+        continue
+      }
       shape.kinds.add('array')
       addType(checker, isLibraryType, shape, checker.getTypeArguments(part)[0], true)
     } else if (part.getCallSignatures().length && !checker.getPropertiesOfType(part).length) kinds.add('function')
     else if (flags & ts.TypeFlags.Object || flags & ts.TypeFlags.Intersection) {
-      if (isLibraryType(part) || part.symbol?.flags & ts.SymbolFlags.Class) { kinds.add('any'); continue }
+      if (isLibraryType(part) || part.symbol?.flags & ts.SymbolFlags.Class) {
+        kinds.add('any')
+        continue
+      }
       // Records inside arrays are walked at the array's own path.
       if (!shape.records.includes(part)) shape.records.push(part)
       kinds.add('record')

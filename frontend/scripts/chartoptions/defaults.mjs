@@ -8,7 +8,23 @@ const require = createRequire(import.meta.url)
 
 const SAMPLE_GEOJSON = {
   type: 'FeatureCollection',
-  features: [{ type: 'Feature', properties: { name: 'a' }, geometry: { type: 'Polygon', coordinates: [[[0, 0], [1, 0], [1, 1], [0, 0]]] } }],
+  features: [
+    {
+      type: 'Feature',
+      properties: { name: 'a' },
+      geometry: {
+        type: 'Polygon',
+        coordinates: [
+          [
+            [0, 0],
+            [1, 0],
+            [1, 1],
+            [0, 0],
+          ],
+        ],
+      },
+    },
+  ],
 }
 
 // Returns the library's version and a reader: document -> merged option record.
@@ -48,7 +64,8 @@ function withoutSetup(merged, given) {
   const out = { ...merged }
   for (const [key, value] of Object.entries(given)) {
     if (key === 'type') continue
-    if (value && typeof value === 'object' && !Array.isArray(value) && out[key] && typeof out[key] === 'object') out[key] = withoutSetup(out[key], value)
+    if (value && typeof value === 'object' && !Array.isArray(value) && out[key] && typeof out[key] === 'object')
+      out[key] = withoutSetup(out[key], value)
     else delete out[key]
   }
   return out

@@ -10,7 +10,7 @@ const KIND_TEXT = {
   color: '颜色（如 <code>#5470c6</code>）',
   enum: '枚举',
   vector: '数值数组',
-  percent: '像素值或百分比（如 <code>\'50%\'</code>）',
+  percent: "像素值或百分比（如 <code>'50%'</code>）",
   percentvector: '像素值或百分比的数组',
   text: '文本',
   record: '配置对象',
@@ -38,7 +38,8 @@ export function describe(entry, type, defaultValue) {
 function kindText(entry, type) {
   let text = KIND_TEXT[type]
   if (type !== 'record' && entry.kinds.has('record')) text += '或配置对象'
-  if (entry.kinds.has('array') && type !== 'vector' && type !== 'percentvector') text += entry.itemKinds.has('record') ? '或对象数组' : '或数组'
+  if (entry.kinds.has('array') && type !== 'vector' && type !== 'percentvector')
+    text += entry.itemKinds.has('record') ? '或对象数组' : '或数组'
   if (entry.kinds.has('function')) text += '或回调函数'
   return text
 }

@@ -3,7 +3,12 @@
 // merged defaults can be read.
 
 const CARTESIAN = { xAxis: {}, yAxis: {} }
-const POLAR = { polar: {}, angleAxis: {}, radiusAxis: {}, series: [{ type: 'bar', coordinateSystem: 'polar', data: [1] }] }
+const POLAR = {
+  polar: {},
+  angleAxis: {},
+  radiusAxis: {},
+  series: [{ type: 'bar', coordinateSystem: 'polar', data: [1] }],
+}
 const PARALLEL = { parallel: {}, parallelAxis: [{ dim: 0 }], series: [{ type: 'parallel', data: [[1]] }] }
 const RADAR = { radar: { indicator: [{ name: 'a' }] }, series: [{ type: 'radar', data: [{ value: [1] }] }] }
 const SINGLE = { singleAxis: { type: 'time' }, series: [{ type: 'themeRiver', data: [['2024-01-01', 1, 'a']] }] }
@@ -19,14 +24,24 @@ export const COMPONENT_DOCUMENTS = [
   { name: 'axisPointer', setup: { axisPointer: {} } },
   { name: 'brush', setup: { ...CARTESIAN, brush: {}, series: [{ type: 'line', data: [1] }] } },
   { name: 'calendar', setup: { calendar: { range: '2024' } } },
-  { name: 'continuous', member: 'visualMap', declaration: 'ContinousVisualMapOption', setup: { visualMap: { type: 'continuous' } } },
+  {
+    name: 'continuous',
+    member: 'visualMap',
+    declaration: 'ContinousVisualMapOption',
+    setup: { visualMap: { type: 'continuous' } },
+  },
   { name: 'geo', setup: { geo: { map: SAMPLE_MAP } } },
   { name: 'graphic', setup: { graphic: { elements: [] } } },
   { name: 'grid', setup: { ...CARTESIAN, grid: {} } },
   { name: 'legend', setup: { legend: {} } },
   { name: 'parallel', setup: PARALLEL },
   { name: 'parallelAxis', setup: PARALLEL },
-  { name: 'piecewise', member: 'visualMap', declaration: 'PiecewiseVisualMapOption', setup: { visualMap: { type: 'piecewise' } } },
+  {
+    name: 'piecewise',
+    member: 'visualMap',
+    declaration: 'PiecewiseVisualMapOption',
+    setup: { visualMap: { type: 'piecewise' } },
+  },
   { name: 'polar', setup: POLAR },
   { name: 'radar', setup: RADAR },
   { name: 'radiusAxis', setup: POLAR },
@@ -57,7 +72,14 @@ export const SERIES_DOCUMENTS = [
   { name: 'pictorialBar', setup: onCartesian('pictorialBar') },
   { name: 'pie', setup: { series: [{ type: 'pie', data: [1] }] } },
   { name: 'radar', setup: RADAR },
-  { name: 'sankey', setup: { series: [{ type: 'sankey', data: [{ name: 'a' }, { name: 'b' }], links: [{ source: 'a', target: 'b', value: 1 }] }] } },
+  {
+    name: 'sankey',
+    setup: {
+      series: [
+        { type: 'sankey', data: [{ name: 'a' }, { name: 'b' }], links: [{ source: 'a', target: 'b', value: 1 }] },
+      ],
+    },
+  },
   { name: 'scatter', setup: onCartesian('scatter') },
   { name: 'sunburst', setup: { series: [{ type: 'sunburst', data: [{ name: 'a', value: 1 }] }] } },
   { name: 'themeRiver', setup: SINGLE },

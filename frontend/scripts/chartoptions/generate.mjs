@@ -32,11 +32,17 @@ for (const document of SERIES_DOCUMENTS) {
   const records = recordParts(declarations, memberType(declarations, seriesTypes, document.name))
   written.push(emit(join(out, 'series'), document, walkOption(declarations, records), 'series', 'series/'))
 }
-written.push({ name: 'bmap', entries: Object.keys(BMAP_DOCUMENT).length, bytes: writeDocument(out, 'bmap', BMAP_DOCUMENT) })
+written.push({
+  name: 'bmap',
+  entries: Object.keys(BMAP_DOCUMENT).length,
+  bytes: writeDocument(out, 'bmap', BMAP_DOCUMENT),
+})
 
 const bytes = written.reduce((sum, w) => sum + w.bytes, 0)
 const entries = written.reduce((sum, w) => sum + w.entries, 0)
-console.log(`chart option reference for library ${defaults.version}: ${written.length} documents, ${entries} entries, ${bytes} bytes`)
+console.log(
+  `chart option reference for library ${defaults.version}: ${written.length} documents, ${entries} entries, ${bytes} bytes`,
+)
 
 function emit(folder, document, entries, kind, prefix = '') {
   const merged = defaults.read(document, kind)

@@ -15,7 +15,12 @@ const options = exportedType(declarations, 'EChartsOption')
 const documentOf = (member, merged = {}) =>
   buildDocument(walkOption(declarations, recordParts(declarations, memberType(declarations, options, member))), merged)
 
-const axis = documentOf('xAxis', { axisLabel: { rotate: 0, position: 'top' }, zorbleFactor: 3, center: [10, 15], name: null })
+const axis = documentOf('xAxis', {
+  axisLabel: { rotate: 0, position: 'top' },
+  zorbleFactor: 3,
+  center: [10, 15],
+  name: null,
+})
 const series = documentOf('series', { smooth: false, itemStyle: { opacity: 1 } })
 
 test('value kinds become editing hints', () => {
@@ -70,20 +75,26 @@ test('records, unions and lists are walked into; values and cycles are not', () 
 })
 
 test('every entry has a description with its meaning, kind, choices and default', () => {
-  for (const [path, entry] of Object.entries({ ...axis, ...series })) assert.match(entry.desc, /^<p>.+<\/p><p>类型：.+<\/p>$/, path)
+  for (const [path, entry] of Object.entries({ ...axis, ...series }))
+    assert.match(entry.desc, /^<p>.+<\/p><p>类型：.+<\/p>$/, path)
   const rotate = axis['axisLabel.rotate'].desc
-  for (const part of ['旋转角度', '坐标轴刻度标签', '数值', '<code>0</code>']) assert.ok(rotate.includes(part), `${part} in ${rotate}`)
+  for (const part of ['旋转角度', '坐标轴刻度标签', '数值', '<code>0</code>'])
+    assert.ok(rotate.includes(part), `${part} in ${rotate}`)
   assert.ok(axis['axisLabel.position'].desc.includes('<code>inside</code>'))
   assert.ok(axis['axisLabel.formatter'].desc.includes('回调函数'))
   // A name the glossary lacks keeps its path, kind and default; placeholders are escaped.
   const unknown = axis.zorbleFactor.desc
-  for (const part of ['<code>zorbleFactor</code>', '数值', '<code>3</code>']) assert.ok(unknown.includes(part), `${part} in ${unknown}`)
+  for (const part of ['<code>zorbleFactor</code>', '数值', '<code>3</code>'])
+    assert.ok(unknown.includes(part), `${part} in ${unknown}`)
   assert.ok(axis['axisLabel.rich.<style_name>'].desc.includes('自定义富文本样式名'))
   assert.ok(!axis['axisLabel.rich.<style_name>.color'].desc.includes('<style_name>'))
 })
 
 test('defaults are read as the documents write them', () => {
-  const merged = { a: { b: 12, list: [10, 15], none: null, items: [{ c: 1 }], inner: { d: 'x' } }, name: 'series\u00000' }
+  const merged = {
+    a: { b: 12, list: [10, 15], none: null, items: [{ c: 1 }], inner: { d: 'x' } },
+    name: 'series\u00000',
+  }
   const cases = [
     ['a.b', '12'],
     ['a.list', '10,15'],
@@ -97,7 +108,7 @@ test('defaults are read as the documents write them', () => {
   for (const [path, expected] of cases) assert.equal(defaultText(merged, path), expected, path)
 })
 
-test('the library builds each document\'s chart without a page and reports its own defaults only', () => {
+test("the library builds each document's chart without a page and reports its own defaults only", () => {
   const reader = openDefaultsReader()
   const byName = (list, name) => list.find((d) => d.name === name)
   const xAxis = reader.read(byName(COMPONENT_DOCUMENTS, 'xAxis'), 'component')
