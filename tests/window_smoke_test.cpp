@@ -1,7 +1,7 @@
 // Opens the real window under a virtual X server and checks what a person
-// would see: the title, the size, a loaded page answering the bridge, a
-// font for its Chinese text, and a screenshot that is not blank. Each run
-// gets its own settings and cache folders.
+// would see: the title, the size, the icon, a loaded page answering the
+// bridge, a font for its Chinese text, and a screenshot that is not blank.
+// Each run gets its own settings and cache folders.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -75,6 +75,7 @@ TEST_F(WindowTest, OpensTitledWindowWithLoadedPageAndReturnsToItsLastSize) {
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("title: Dalvero\n"), std::string::npos) << out;
   EXPECT_NE(out.find("size: 1280x768\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("icon sizes: 7\n"), std::string::npos) << out;
   EXPECT_NE(out.find("bridge: Hello self-test, It's show time!\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Chinese font: "), std::string::npos) << out;
   EXPECT_GT(DistinctColours(Shot().string()), 2u);

@@ -290,7 +290,10 @@ class DesktopWindow {
     char* text = jsc_value_to_string(value);
     int width = 0, height = 0;
     gtk_window_get_size(window_, &width, &height);
-    std::printf("title: %s\nsize: %dx%d\nbridge: %s\n", gtk_window_get_title(window_), width, height, text);
+    GList* icons = gtk_window_get_icon_list(window_);
+    std::printf("title: %s\nsize: %dx%d\nicon sizes: %u\nbridge: %s\n", gtk_window_get_title(window_), width, height,
+                g_list_length(icons), text);
+    g_list_free(icons);
     g_free(text);
     g_object_unref(value);
     auto font = FindChineseFont();
