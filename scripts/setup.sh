@@ -11,6 +11,8 @@ packages=(
   liblzma-dev libexpat1-dev libzip-dev uuid-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium xvfb xauth xdg-utils
+  fonts-noto-cjk
+  librsvg2-bin dpkg-dev desktop-file-utils dbus-daemon
 )
 
 missing=()

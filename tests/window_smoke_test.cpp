@@ -1,16 +1,23 @@
 // Opens the real window under a virtual X server and checks what a person
-// would see: the title, the size, a loaded page answering the bridge, and a
-// screenshot that is not blank.
+// would see: the title, the size, the icon, a loaded page answering the
+// bridge, a font for its Chinese text, and a screenshot that is not blank.
+// Each run gets its own settings and cache folders.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "platform/window_geometry.h"
+#include "store_test_support.h"
+
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string RunCommand(const std::string& command, int& status) {
   std::string out;
@@ -36,25 +43,69 @@ size_t DistinctColours(const std::string& path) {
   return colours.size();
 }
 
-TEST(WindowSmoke, OpensTitledWindowWithLoadedPageAndBridge) {
-  int probe = 0;
-  RunCommand("command -v xvfb-run >/dev/null 2>&1", probe);
-  if (probe != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  int help_status = 0;
-  std::string help = RunCommand(std::string(DALVERO_BINARY) + " --help 2>&1", help_status);
-  if (help.find("--self-test") == std::string::npos) GTEST_SKIP() << "built without the desktop window";
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    int probe = 0;
+    RunCommand("command -v xvfb-run >/dev/null 2>&1", probe);
+    if (probe != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    int help_status = 0;
+    std::string help = RunCommand(std::string(DALVERO_BINARY) + " --help 2>&1", help_status);
+    if (help.find("--self-test") == std::string::npos) GTEST_SKIP() << "built without the desktop window";
+  }
 
-  auto shot = std::filesystem::temp_directory_path() / ("dalvero-window-" + std::to_string(::getpid()) + ".png");
+  fs::path Config() const { return temp_.path() / "config"; }
+  fs::path Shot() const { return temp_.path() / "shot.png"; }
+
+  // `--self-test` with private user folders and `env` ("NAME=value ...").
+  std::string SelfTest(int& status, const std::string& env = "") {
+    const fs::path& t = temp_.path();
+    return RunCommand("env HOME=" + t.string() + " XDG_CONFIG_HOME=" + Config().string() + " XDG_CACHE_HOME=" +
+                          (t / "cache").string() + " " + env + " timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' " +
+                          DALVERO_BINARY + " --self-test " + Shot().string() + " 2>&1",
+                      status);
+  }
+
+  store_test::ScopedTempDir temp_;
+};
+
+TEST_F(WindowTest, OpensTitledWindowWithLoadedPageAndReturnsToItsLastSize) {
   int status = 0;
-  std::string out = RunCommand("timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' " + std::string(DALVERO_BINARY) +
-                                   " --self-test " + shot.string() + " 2>&1",
-                               status);
+  std::string out = SelfTest(status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("title: Dalvero\n"), std::string::npos) << out;
   EXPECT_NE(out.find("size: 1280x768\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("icon sizes: 7\n"), std::string::npos) << out;
   EXPECT_NE(out.find("bridge: Hello self-test, It's show time!\n"), std::string::npos) << out;
-  EXPECT_GT(DistinctColours(shot.string()), 2u);
-  std::filesystem::remove(shot);
+  EXPECT_NE(out.find("Chinese font: "), std::string::npos) << out;
+  EXPECT_GT(DistinctColours(Shot().string()), 2u);
+
+  // Closing saved the window's place; the next run starts from it.
+  const fs::path file = Config() / "dalvero" / "window.conf";
+  auto saved = Platform::LoadWindowGeometry(file);
+  ASSERT_TRUE(saved) << "no window place saved in " << file;
+  EXPECT_EQ(saved->width, 1280);
+  EXPECT_EQ(saved->height, 768);
+  std::ofstream(file) << Platform::FormatWindowGeometry({1000, 700, true, 120, 90});
+  out = SelfTest(status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("size: 1000x700\n"), std::string::npos) << out;
+}
+
+TEST_F(WindowTest, SelfTestFailsNamingTheFontWhenNoFontDrawsChinese) {
+  // A font configuration that knows only the Latin DejaVu fonts.
+  const fs::path conf = temp_.path() / "fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                         "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>"
+                      << (temp_.path() / "fontcache").string() << "</cachedir>\n</fontconfig>\n";
+  int status = 0;
+  std::string out = SelfTest(status, "FONTCONFIG_FILE=" + conf.string());
+  EXPECT_NE(status, 0) << out;
+  EXPECT_NE(out.find("Error: no installed font can draw Chinese text: install the font Noto Sans CJK SC "
+                     "(Debian package fonts-noto-cjk)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Chinese font: "), std::string::npos) << out;
 }
 
 }  // namespace

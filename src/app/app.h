@@ -20,6 +20,7 @@
 #include "app/map_relay.h"
 #include "app/update_check.h"
 #include "app/import_view_code_result.h"
+#include "app/launch_file.h"
 #include "core/key.h"
 #include "core/rsession.h"
 #include "editor/editor_sql.h"
@@ -43,6 +44,7 @@ struct PlainFields {
   std::string displayinfo;
   std::string displaycompo;
   bool mapapiloaded = false;
+  LaunchFile launchfile;  // waiting for the page to take it
 };
 
 // Seams for start-up, so tests can make a step fail.
@@ -91,6 +93,13 @@ class App {
   bool CheckMapAPILoaded();
   void SetupAppMode(const std::string& mode);
   void UIEmitComponentsData(const std::vector<nlohmann::json>& values);  // also the event handler
+
+  // --- the file to open, from the command line or a second launch ------------
+  // Keeps `file` for the page (replacing one not yet taken) and, once
+  // start-up has run, emits kLaunchFilePendingEvent so a loaded page asks.
+  void HandLaunchFile(LaunchFile file);
+  // Bound: returns the waiting file and forgets it (both fields empty: none).
+  LaunchFile TakeLaunchFile();
 
   // --- remote update server operations ---------------------------------------
   std::string StartRemoteWeb(const std::string& host);

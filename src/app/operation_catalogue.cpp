@@ -49,6 +49,7 @@ OperationCatalogue::OperationCatalogue() {
   Add("StartRemoteWeb", &App::StartRemoteWeb);
   Add("StatusRemoteWeb", &App::StatusRemoteWeb);
   Add("StopRemoteWeb", &App::StopRemoteWeb);
+  Add("TakeLaunchFile", &App::TakeLaunchFile);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
   Add("WriteToCache", &App::WriteToCache);
 }

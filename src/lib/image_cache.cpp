@@ -1,7 +1,6 @@
 #include "lib/image_cache.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "lib/file_io.h"
 #include "lib/image_codec.h"
 #include "lib/random_text.h"
+#include "lib/user_folders.h"
 
 namespace Lib {
 
@@ -24,25 +24,10 @@ std::unexpected<Error> FileError(const char* op, const std::filesystem::path& pa
   return Fail(std::string(op) + " " + path.string() + ": " + std::strerror(errno));
 }
 
-// Creates the folder and any missing parents, each private to the user.
-Status MakePrivateFolder(const std::filesystem::path& folder) {
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) == 0) {
-    if (!S_ISDIR(info.st_mode)) return Fail("mkdir " + folder.string() + ": not a folder");
-    return {};
-  }
-  if (errno != ENOENT) return FileError("stat", folder);
-  if (folder.has_parent_path() && folder.parent_path() != folder) {
-    if (auto parent = MakePrivateFolder(folder.parent_path()); !parent) return parent;
-  }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return FileError("mkdir", folder);
-  return {};
-}
-
 // The cache folder, checked to be ours: a real folder (not a link) that
 // only its owner, this user, can enter.
 Status PrepareFolder(const std::filesystem::path& folder) {
-  if (auto made = MakePrivateFolder(folder); !made) return made;
+  if (auto made = CreateUserFolder(folder); !made) return made;
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) return FileError("stat", folder);
   if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
@@ -88,19 +73,9 @@ std::string Address(const ImageCache& cache, const std::string& name) { return c
 }  // namespace
 
 Result<std::filesystem::path> UserImageCacheFolder() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-      const passwd* user = ::getpwuid(::getuid());
-      if (user == nullptr || user->pw_dir == nullptr) return Fail("no home folder for the image cache");
-      home = user->pw_dir;
-    }
-    base = std::filesystem::path(home) / ".cache";
-  }
-  return base / "dalvero" / "images";
+  auto cache = UserFolder(UserFolderKind::Cache);
+  if (!cache) return std::unexpected(cache.error());
+  return *cache / "images";
 }
 
 std::string NewImg(const ImageCache& cache, double width, double height) {

@@ -13,8 +13,12 @@
 #include "app/file_loader.h"
 #include "app/operation_catalogue.h"
 #include "platform/worker_pool.h"
+#include "shell/font_check.h"
 #include "shell/gtk_runtime.h"
 #include "shell/main_thread.h"
+#include "shell/web_context.h"
+#include "shell/window_icon.h"
+#include "shell/window_place.h"
 
 namespace shell {
 
@@ -34,11 +38,17 @@ std::string JsLiteral(const nlohmann::json& value) {
 
 class DesktopWindow {
  public:
-  explicit DesktopWindow(const WindowOptions& options)
-      : options_(options), loader_(app_, app::AssetOrigin{"dalvero://app", ""}), assets_(app::timingMiddleware(app::MakeAssetServer(loader_))) {}
+  DesktopWindow(GtkApplication* application, const WindowOptions& options)
+      : options_(options), application_(application), loader_(app_, app::AssetOrigin{"dalvero://app", ""}), assets_(app::timingMiddleware(app::MakeAssetServer(loader_))) {}
+
+  ~DesktopWindow() {
+    if (context_) g_object_unref(context_);
+  }
 
   Lib::Status Run() {
+    if (options_.file) app_.HandLaunchFile(*options_.file);
     CreateWindow();
+    ListenToLaterLaunches();
     startup_ = std::thread([this] { app_.startup(runtime_.get()); });
     gtk_main();
     startup_.join();
@@ -50,7 +60,9 @@ class DesktopWindow {
   void CreateWindow() {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, "Dalvero");
-    gtk_window_set_default_size(window_, kWidth, kHeight);
+    gtk_window_set_application(window_, application_);
+    SetWindowIcon(window_);
+    RememberWindowPlace(window_, kWidth, kHeight);
     runtime_ = std::make_unique<GtkRuntime>(window_);
     runtime_->SetQuitHandler([this] { CloseIfConfirmed(); });
     sink_ = runtime_->Events().AddSink([this](const std::string& name, const nlohmann::json& values,
@@ -60,12 +72,12 @@ class DesktopWindow {
                ")");
     });
 
-    WebKitWebContext* context = webkit_web_context_get_default();
+    context_ = NewWebContext();
     webkit_web_context_register_uri_scheme(
-        context, kScheme,
+        context_, kScheme,
         [](WebKitURISchemeRequest* request, gpointer self) { static_cast<DesktopWindow*>(self)->ServeAsset(request); },
         this, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 
@@ -82,7 +94,8 @@ class DesktopWindow {
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
+    view_ = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
@@ -102,6 +115,33 @@ class DesktopWindow {
                        this);
     webkit_web_view_load_uri(view_, kStartPage);
     gtk_widget_show_all(GTK_WIDGET(window_));
+  }
+
+  // A later launch sends its file ("open") or asks for the window ("activate").
+  void ListenToLaterLaunches() {
+    g_signal_connect(application_, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
+                       gtk_window_present(static_cast<DesktopWindow*>(self)->window_);
+                     }),
+                     this);
+    g_signal_connect(application_, "open",
+                     G_CALLBACK(+[](GApplication*, GFile** files, gint count, gchar*, gpointer self) {
+                       static_cast<DesktopWindow*>(self)->OpenHandedFiles(files, count);
+                     }),
+                     this);
+  }
+
+  void OpenHandedFiles(GFile** files, int count) {
+    for (int i = 0; i < count; ++i) {
+      char* path = g_file_get_path(files[i]);
+      if (path == nullptr) continue;
+      if (auto kind = app::LaunchFileKind(path)) {
+        std::printf("launch file: %s (%s)\n", path, kind->c_str());
+        std::fflush(stdout);
+        app_.HandLaunchFile({path, *kind});
+      }
+      g_free(path);
+    }
+    gtk_window_present(window_);
   }
 
   gboolean KeepOpen() {
@@ -250,10 +290,18 @@ class DesktopWindow {
     char* text = jsc_value_to_string(value);
     int width = 0, height = 0;
     gtk_window_get_size(window_, &width, &height);
-    std::printf("title: %s\nsize: %dx%d\nbridge: %s\n", gtk_window_get_title(window_), width, height, text);
-    std::fflush(stdout);
+    GList* icons = gtk_window_get_icon_list(window_);
+    std::printf("title: %s\nsize: %dx%d\nicon sizes: %u\nbridge: %s\n", gtk_window_get_title(window_), width, height,
+                g_list_length(icons), text);
+    g_list_free(icons);
     g_free(text);
     g_object_unref(value);
+    auto font = FindChineseFont();
+    if (font)
+      std::printf("Chinese font: %s\n", font->c_str());
+    else
+      self_test_error_ = font.error().text;
+    std::fflush(stdout);
     webkit_web_view_get_snapshot(
         view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer self) {
@@ -277,6 +325,8 @@ class DesktopWindow {
   }
 
   WindowOptions options_;
+  GtkApplication* application_;
+  WebKitWebContext* context_ = nullptr;
   app::App app_;
   app::FileLoader loader_;
   app::AssetHandler assets_;
@@ -292,9 +342,8 @@ class DesktopWindow {
 
 }  // namespace
 
-Lib::Status RunDesktopWindow(int argc, char** argv, const WindowOptions& options) {
-  if (!gtk_init_check(&argc, &argv)) return Lib::Fail("cannot open the display");
-  DesktopWindow window(options);
+Lib::Status RunDesktopWindow(GtkApplication* application, const WindowOptions& options) {
+  DesktopWindow window(application, options);
   return window.Run();
 }
 
