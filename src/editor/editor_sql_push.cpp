@@ -29,16 +29,30 @@ std::unexpected<Lib::Error> Abandon(sqlite3* db, std::string_view message, std::
 }  // namespace
 
 Lib::Status EditorSQL::RemotePostUpdateDB(const std::string& table, bool replace, const std::string& data) {
-  // Converted before the lock is taken; a bad text is reported after the
-  // column checks all the same.
+  // The column count first, so the text is checked against it before any
+  // row is built: a push that cannot apply costs no more memory than its
+  // text, however large. Reading happens outside the lock.
+  std::size_t columns = 0;
+  {
+    std::lock_guard lock(Mutex);
+    auto sheet = push_statements_.Find(db, table);
+    if (!sheet) return std::unexpected(sheet.error());
+    if (*sheet == nullptr) return Lib::Fail(std::string(kNoColumns));
+    columns = (*sheet)->names.size();
+  }
+  auto problem = CheckPushedRows(data, columns);
+  if (!problem) return std::unexpected(problem.error());
+  if (*problem == RowProblem::NotArray) return Lib::Fail(std::string(kRowNotArray));
+  if (*problem == RowProblem::CellCount) return Lib::Fail(std::string(kCellCount));
   auto rows = ParsePushedRows(data);
+  if (!rows) return std::unexpected(rows.error());
 
   std::lock_guard lock(Mutex);
   if (auto begun = push_statements_.Begin(db); !begun) return begun;
+  // The table may have changed while the lock was free.
   auto sheet = push_statements_.Find(db, table);
   if (!sheet) return Abandon(db, sheet.error().text);
   if (*sheet == nullptr) return Abandon(db, kNoColumns);
-  if (!rows) return Abandon(db, rows.error().text);
   const SheetTable& target = **sheet;
   if (replace) {
     // Recreated as it was, so the cached inserter stays right for it.
