@@ -85,7 +85,7 @@ TEST_F(PushTest, FailedPushChangesNothing) {
       // The first row that does not fit decides; invalid text beats both.
       {R"([["b"], "c"])", "提交数据列数和数据库字段数量不一致"},
       {R"(["c", ["b"]])", "行数据不是数组类型"},
-      {R"([["b"], "c")", "[json.exception.parse_error.101] parse error at line 1, column 13: syntax error while "
+      {R"([["b"], "c")", "[json.exception.parse_error.101] parse error at line 1, column 12: syntax error while "
                           "parsing array - unexpected end of input; expected ']'"},
       {R"({"rows": []})", ""},
       {R"([["b", 1)", ""},

@@ -182,6 +182,9 @@ HttpServer::HttpServer(std::shared_ptr<const RouteTable> routes, HttpServerOptio
 HttpServer::~HttpServer() {
   Close();
   if (serving_.joinable()) serving_.join();
+  // The core's gate and workers drop their connections through this object:
+  // they end before its members do.
+  core_.reset();
 }
 
 Lib::Status HttpServer::Listen(const std::string& host, int port) {
