@@ -28,7 +28,7 @@
 namespace {
 
 constexpr const char* kSheet = "e5555555-5555-4555-8555-555555555555";
-constexpr std::size_t kDataBytes = std::size_t{20} << 20;
+constexpr std::size_t kDataBytes = 20'000'000;  // under the form's 20 MiB for values
 constexpr const char* kBoundary = "pushmemoryboundary";
 
 // A field of /proc/self/status in KiB ("VmHWM", "VmRSS").
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
 
   const long peak_after = StatusKiB("VmHWM");
   for (const auto& answer : answers) std::printf("answer: %s\n", answer.c_str());
-  std::printf("pushes at once: %d of %zu MB each\n", pushes, kDataBytes >> 20);
+  std::printf("pushes at once: %d of %zu MB each\n", pushes, kDataBytes / 1000000);
   std::printf("peak resident size grew by: %.1f MB\n", (peak_after - peak_before) / 1024.0);
   std::printf("resident size afterwards: %.1f MB\n", StatusKiB("VmRSS") / 1024.0);
   server.Close();
