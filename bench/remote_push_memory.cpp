@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> requests;
   for (int i = 0; i < pushes; ++i) requests.push_back(RejectedPushRequest(port, app.RequestGetRemoteToken()));
+  // Building them peaked higher than holding them: the peak starts afresh.
+  std::ofstream("/proc/self/clear_refs") << "5";
   const long peak_before = StatusKiB("VmHWM");
 
   std::vector<std::string> answers(static_cast<std::size_t>(pushes));
