@@ -101,10 +101,12 @@ TEST_F(BrowserServerTest, EventsFlowBetweenPagesAndBackEnd) {
     });
   });
   ASSERT_EQ(greeted.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  server_->Runtime().Events().Emit("FromBackEnd", {json{{"k", 1}}});
+  // Bytes that are not UTF-8 (a LAN push may carry them) arrive replaced.
+  server_->Runtime().Events().Emit("FromBackEnd", {json{{"k", 1}, {"bad", "a\xff"}}});
   auto page_future = page_got.get_future();
   ASSERT_EQ(page_future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  EXPECT_EQ(json::parse(page_future.get().substr(6)), json({{"name", "FromBackEnd"}, {"data", {{{"k", 1}}}}}));
+  EXPECT_EQ(json::parse(page_future.get().substr(6)),
+            json({{"name", "FromBackEnd"}, {"data", {{{"k", 1}, {"bad", "a\xef\xbf\xbd"}}}}}));
   listener.join();
 
   auto emitted = Client().Post("/bridge/emit", Auth(), R"({"name":"FromPage","data":["hi"]})", "application/json");

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "editor/editor_sql.h"
@@ -82,6 +83,11 @@ TEST_F(PushTest, FailedPushChangesNothing) {
       {R"([["b", 1], ["c", 2, 3]])", "提交数据列数和数据库字段数量不一致"},
       {R"([["b", 1], ["c"]])", "提交数据列数和数据库字段数量不一致"},
       {R"([["b", 1], "c"])", "行数据不是数组类型"},
+      // The first row that does not fit decides; invalid text beats both.
+      {R"([["b"], "c"])", "提交数据列数和数据库字段数量不一致"},
+      {R"(["c", ["b"]])", "行数据不是数组类型"},
+      {R"([["b"], "c")", "[json.exception.parse_error.101] parse error at line 1, column 12: syntax error while "
+                          "parsing array - unexpected end of input; expected ']'"},
       {R"({"rows": []})", ""},
       {R"([["b", 1)", ""},
       {"", ""},
@@ -99,6 +105,20 @@ TEST_F(PushTest, FailedPushChangesNothing) {
       ExpectStoreIdle();
     }
   }
+  // A large text is checked before its rows are built; the answers stay.
+  std::string many = "[";
+  for (int i = 0; i < 10000; ++i) many += R"(["b", 1],)";
+  for (const auto& [tail, error] : {std::pair{R"(["c"]])", "提交数据列数和数据库字段数量不一致"},
+                                    std::pair{R"("c"])", "行数据不是数组类型"}}) {
+    auto pushed = store_->RemotePostUpdateDB(kSheet, true, many + tail);
+    ASSERT_FALSE(pushed);
+    EXPECT_EQ(pushed.error().text, error);
+    EXPECT_EQ(Content(store_->db), before);
+    ExpectStoreIdle();
+  }
+  auto missing = store_->RemotePostUpdateDB("enosuchtable", false, many + "]");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text, "获取到数据库表字段数量：0");
 }
 
 TEST_F(PushTest, MissingTableIsReportedAndNotCreated) {

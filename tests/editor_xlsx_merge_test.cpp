@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <mutex>
 
 #include "editor/editor_xlsx.h"
 #include "lib/sql_text.h"
@@ -130,6 +133,24 @@ TEST_F(EditorXlsxMergeTest, RefusesUnfitWorkbooksAndChangesNothing) {
       EXPECT_EQ(Data("People"), (Table{{"Ann", "30.0"}})) << c.name << " replace=" << replace;
     }
   }
+}
+
+// An upload is read whole before the store's lock is taken, so a workbook
+// that turns out broken is refused while another holder keeps the lock.
+TEST_F(EditorXlsxMergeTest, TheWorkbookIsReadWithoutTheStoresLock) {
+  Editor::EditorXlsx importer;
+  ASSERT_TRUE(importer.Open(Write("upload.xlsx", {{"S", xlsx_fixture::Rows({{"Name", "Age"}, {"a", "1"}}) +
+                                                            "<row r=\"3\"><c></row>"}})));
+  auto targets = Target("People");
+  std::unique_lock held(store_->Mutex);
+  auto merged = std::async(std::launch::async, [&] { return importer.UpdateDataToDB(targets, *store_, true); });
+  auto waited = merged.wait_for(std::chrono::seconds(30));
+  held.unlock();
+  ASSERT_EQ(waited, std::future_status::ready) << "reading the workbook waited for the store's lock";
+  auto st = merged.get();
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.error().text, "malformed sheet xl/worksheets/sheet1.xml: mismatched tag at line 2");
+  EXPECT_EQ(Data("People"), (Table{{"Ann", "30.0"}}));
 }
 
 TEST_F(EditorXlsxMergeTest, HeaderOnlyAndEdgeTargets) {

@@ -71,6 +71,31 @@ TEST_F(FileLoaderTest, MediaNamesSelectRowsOfTheEditorStore) {
   }
 }
 
+// Uploaded media share the bridge's origin: none may run as a page there.
+TEST_F(FileLoaderTest, MediaNeverRunAsPages) {
+  PutRow(*app_.memsql(), "V", "h", "x.html", "<script>1</script>");
+  PutRow(*app_.memsql(), "V", "s", "x.SVG", "<svg onload='1'/>");
+  PutRow(*app_.memsql(), "V", "x", "x.xml", "<a/>");
+  struct Case {
+    std::string url;
+    std::string disposition;
+  } cases[] = {
+      {"/VQOVh.x.html", "attachment"},
+      {"/VQOVs.x.SVG", "attachment"},
+      {"/VQOVx.x.xml", "attachment"},
+      {"/VQOVC.map.png", "<none>"},
+      {"/VQOVdoc.x", "<none>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto r = Get(c.url);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(Header(r, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(Header(r, "Content-Security-Policy"), "sandbox");
+    EXPECT_EQ(Header(r, "Content-Disposition"), c.disposition);
+  }
+}
+
 TEST_F(FileLoaderTest, BothOriginFormsAreRecognised) {
   EXPECT_EQ(Get("/VQOVC.map.png", "dalvero://app").body, "PNGDATA");
   // An origin the loader does not know stays part of the text, so the view

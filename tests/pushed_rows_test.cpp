@@ -48,4 +48,35 @@ TEST(PushedRowsTest, AnythingButAnArrayIsRefused) {
   }
 }
 
+TEST(PushedRowsTest, CheckFindsTheFirstRowThatDoesNotFit) {
+  using Editor::RowProblem;
+  struct Case {
+    const char* data;
+    RowProblem problem;
+  } cases[] = {
+      {"null", RowProblem::None},
+      {"[]", RowProblem::None},
+      // Nested arrays and objects are one cell each; an object row is no row of cells.
+      {R"([["a", [1, 2, 3]], [{"x": [1, 2]}, null]])", RowProblem::None},
+      {R"([["a", 1], ["b"]])", RowProblem::CellCount},
+      {R"([["a", 1], ["b", 2, 3]])", RowProblem::CellCount},
+      {R"([["a", 1], {"b": 2, "c": 3}])", RowProblem::NotArray},
+      {R"([["a", 1], 5, ["b"]])", RowProblem::NotArray},
+      {R"([["a"], 5])", RowProblem::CellCount},
+  };
+  for (const auto& c : cases) {
+    auto problem = Editor::CheckPushedRows(c.data, 2);
+    ASSERT_TRUE(problem) << c.data << ": " << problem.error().text;
+    EXPECT_EQ(*problem, c.problem) << c.data;
+  }
+  // Errors of the text are those of reading it.
+  for (const char* data : {"12", R"({"rows": [)", R"([["a", 1], ["b"])"}) {
+    auto problem = Editor::CheckPushedRows(data, 2);
+    auto rows = ParsePushedRows(data);
+    ASSERT_FALSE(problem) << data;
+    ASSERT_FALSE(rows) << data;
+    EXPECT_EQ(problem.error().text, rows.error().text) << data;
+  }
+}
+
 }  // namespace

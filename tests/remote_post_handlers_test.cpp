@@ -85,16 +85,37 @@ TEST_F(PostHandlersTest, EmptyDisplayStoreListsNoSheets) {
 
 TEST_F(PostHandlersTest, ComponentContentIsSentAsAnEvent) {
   std::string key = "qov" + kComponent;
+  auto send = [&](const std::string& event) {
+    return QovpostText({{"type", "Component", "", ""},
+                        {"key", event, "", ""},
+                        {"data", R"(["new text"])", "", ""},
+                        {"comtype", "KaList", "", ""}});
+  };
+  // Before the program has shown a view no component is known.
+  EXPECT_EQ(send(key), "组件不存在");
+  // The shown view: a label, and a group whose member takes content too.
+  const std::string member = "membermembermembermem";
+  std::string snapshot = json::array({{{"id", "page1"},
+                                       {"components",
+                                        {{{"id", kComponent}, {"components", json::array()}},
+                                         {{"id", "groupgroupgroupgroupg"}, {"components", {{{"id", member}}}}}}}}})
+                             .dump();
+  app_.UIEmitComponentsData({snapshot});
   EXPECT_EQ(QovpostText({{"type", "Component", "", ""}, {"key", key, "", ""}, {"comtype", "KaList", "", ""}}),
             "请求应当包含data的内容");
+  // Names other than "qov" and a shown component's id reach no listener.
+  for (const std::string& other : {std::string("UIEmitComponentsData"), std::string("UIEmitSheetData"),
+                                   kComponent, "qov" + std::string(21, 'z'), std::string("qovpage1"), key + "x"})
+    EXPECT_EQ(send(other), "组件不存在") << other;
   EXPECT_TRUE(Events().empty());
-  EXPECT_EQ(QovpostText({{"type", "Component", "", ""},
-                         {"key", key, "", ""},
-                         {"data", R"(["new text"])", "", ""},
-                         {"comtype", "KaList", "", ""}}),
-            "ok");
+  EXPECT_EQ(app_.Fields().displaycompo, snapshot);
+
+  EXPECT_EQ(send(key), "ok");
+  EXPECT_EQ(send("qov" + member), "ok");
   EXPECT_EQ(Events(), (std::vector<Event>{
-                          {key, json::array({{{"key", key}, {"data", R"(["new text"])"}, {"comtype", "KaList"}}})}}));
+                          {key, json::array({{{"key", key}, {"data", R"(["new text"])"}, {"comtype", "KaList"}}})},
+                          {"qov" + member,
+                           json::array({{{"key", "qov" + member}, {"data", R"(["new text"])"}, {"comtype", "KaList"}}})}}));
 }
 
 TEST_F(PostHandlersTest, MediaUploadStoresAndReplacesOneRow) {

@@ -21,21 +21,36 @@ using nlohmann::json;
 using remote_test::RemoteServerTest;
 using Clock = std::chrono::steady_clock;
 
-// A raw client socket, for what httplib's client hides (stalling, reusing).
+// A raw client socket, for what httplib's client hides (stalling, reusing,
+// another loopback address as the sender).
 class RawConnection {
  public:
-  explicit RawConnection(int port) {
+  explicit RawConnection(int port, const char* from = "127.0.0.1") {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+                 ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     timeval tv{10, 0};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   }
   ~RawConnection() { ::close(fd_); }
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
+  // Whether the server has closed the connection (answered or not).
+  bool PeerClosed() {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n == 0) return true;
+      if (n < 0) return errno == ECONNRESET;
+    }
+  }
   void Send(const std::string& text) { ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
   // Reads until the peer closes (or 10 s pass); returns what arrived.
   std::string ReadToClose() {
@@ -239,6 +254,66 @@ TEST_F(RemoteServerTest, CookieAndTokenFollowRenewals) {
   EXPECT_EQ(ai({{"token", app_.RequestGetRemoteToken()}}), "请正确配置key字段");
 }
 
+TEST_F(RemoteServerTest, GuessingIsBrakedPerAddress) {
+  std::string token = app_.RequestGetRemoteToken();
+  auto ai = [&](const std::string& with) {
+    auto res = Client().Post("/ai", {{"token", with}}, "", "application/x-www-form-urlencoded");
+    return res ? res->body : std::string("no answer");
+  };
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ai(token + "0"), "token检查失败");
+  // This address must now wait: even the right credentials are not checked.
+  EXPECT_EQ(ai(token), "token检查失败");
+  nlohmann::json login = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd()}};
+  auto logged_in = Client().Post("/checklogin", login.dump(), "application/json");
+  ASSERT_TRUE(logged_in);
+  EXPECT_EQ(logged_in->status, 401);
+  // Another address is not slowed.
+  RawConnection other(port_, "127.0.0.2");
+  ASSERT_TRUE(other.connected());
+  other.Send("POST /ai HTTP/1.1\r\nHost: x\r\ntoken: " + token + "\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_NE(other.ReadAnswer().find("请正确配置key字段"), std::string::npos);
+}
+
+TEST_F(RemoteServerTest, PostsFromPagesOfOtherSitesAreRefused) {
+  const std::string here = "http://127.0.0.1:" + std::to_string(port_);
+  const std::string cookie = "QOV=" + LoginCookie();
+  const std::string token = app_.RequestGetRemoteToken();
+  nlohmann::json login = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd()}};
+  struct Case {
+    const char* method;
+    const char* path;
+    std::string origin;  // "" sends none
+    int status;
+  } cases[] = {
+      {"POST", "/ai", "http://elsewhere.example", 403},
+      {"POST", "/ai", "null", 403},
+      {"POST", "/ai", "https://127.0.0.1:" + std::to_string(port_), 403},
+      {"POST", "/qovpost", "http://elsewhere.example", 403},
+      {"POST", "/checklogin", "http://elsewhere.example", 403},
+      {"POST", "/ai", here, 200},
+      {"POST", "/ai", "", 200},
+      {"POST", "/qovpost", here, 200},
+      {"POST", "/checklogin", here, 307},
+      {"GET", "/qov", "http://elsewhere.example", 307},  // reads change nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path + " from " + c.origin);
+    httplib::Headers headers = {{"Cookie", cookie}, {"token", token}};
+    if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+    auto res = std::string(c.method) == "GET" ? Client().Get(c.path, headers)
+                                              : Client().Post(c.path, headers, login.dump(), "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status);
+    if (c.status == 403) {
+      EXPECT_EQ(res->body, "不接受来自其他网站的请求");
+      // The guards' headers come first, whatever follows.
+      if (std::string(c.path) != "/checklogin") {
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
+      }
+    }
+  }
+}
+
 // --- life cycle through App's operations ---------------------------------------
 
 class RemoteLifecycleTest : public RemoteServerTest {
@@ -361,6 +436,9 @@ class RemoteConnectionTest : public RemoteServerTest {
     o.read_timeout = std::chrono::milliseconds(300);
     o.keep_alive_timeout = std::chrono::seconds(5);
     o.max_body_bytes = 4096;
+    o.head_timeout = std::chrono::seconds(1);
+    o.body_grace = std::chrono::seconds(1);
+    o.body_min_bytes_per_second = 1024;
     return o;
   }
 };
@@ -372,6 +450,38 @@ TEST_F(RemoteConnectionTest, SilentPeerTimesOut) {
   std::string answer = slow.ReadToClose();
   EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "the connection outlived its read time-out";
+}
+
+// A peer that keeps every read within the read time-out still cannot make
+// its request last: the head and the body each have a deadline.
+TEST_F(RemoteConnectionTest, DribblingPeersAreCutAtTheRequestsDeadline) {
+  const std::string token = app_.RequestGetRemoteToken();
+  struct Case {
+    const char* name;
+    std::string sent_at_once;
+    std::string dribbled;
+  } cases[] = {
+      {"head", "GET / HTTP/1.1\r\n", std::string(40, 'x')},
+      {"body", "POST /ai HTTP/1.1\r\nHost: x\r\ntoken: " + token +
+                   "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 2000\r\n\r\nkey=",
+       std::string(40, 'k')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection slow(port_);
+    slow.Send(c.sent_at_once);
+    auto start = Clock::now();
+    bool cut = false;
+    for (char byte : c.dribbled) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (::send(slow.fd(), &byte, 1, MSG_NOSIGNAL) != 1 || slow.PeerClosed()) {
+        cut = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(cut) << "the peer was served for " << std::chrono::duration<double>(Clock::now() - start).count() << " s";
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
+  }
 }
 
 TEST_F(RemoteConnectionTest, IdleKeepAliveConnectionsYieldToWaitingOnes) {
@@ -409,6 +519,42 @@ TEST_F(RemoteConnectionTest, UnreadBodyDoesNotBecomeTheNextRequest) {
   std::string answer = c.ReadToClose();
   EXPECT_NE(answer.find("307"), std::string::npos);
   EXPECT_EQ(answer.find("200 OK"), std::string::npos) << answer;
+}
+
+// Slow peers from one address, in the numbers of an attack: partial heads
+// and dribbled bodies, a byte a second. The server keeps answering others
+// at once, and closes what that address opens past its share.
+TEST_F(RemoteServerTest, SlowPeersDoNotStallOthers) {
+  const std::string token = app_.RequestGetRemoteToken();
+  const Platform::HttpServerOptions defaults;
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 200; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port_, "127.0.0.2"));
+    ASSERT_TRUE(slow.back()->connected());
+    // Every tenth sends a whole head, then a body that hardly comes. Those
+    // past the address's share may be closed already: no check of the send.
+    std::string start = i % 10 == 0 ? "POST /ai HTTP/1.1\r\nHost: x\r\ntoken: " + token +
+                                          "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                          "Content-Length: 100\r\n\r\nk"
+                                    : std::string("POST /ai HTTP/1.1\r\nHo");
+    ::send(slow.back()->fd(), start.data(), start.size(), MSG_NOSIGNAL);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (auto& peer : slow) ::send(peer->fd(), "x", 1, MSG_NOSIGNAL);
+    for (const char* path : {"/abc", "/ai"}) {
+      auto start = Clock::now();
+      auto res = std::string(path) == "/ai" ? Client().Post(path, {{"token", token}}, "key=abc",
+                                                            "application/x-www-form-urlencoded")
+                                            : Client().Get(path);
+      ASSERT_TRUE(res) << path;
+      EXPECT_EQ(res->status, 200) << path;
+      EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << path << " in round " << round;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  std::size_t closed = 0;
+  for (auto& peer : slow) closed += peer->PeerClosed();
+  EXPECT_EQ(closed, slow.size() - defaults.max_connections_per_address);
 }
 
 TEST(EditorWeb, CreatesItsFolderAndServesOnTheFirstFreePort) {

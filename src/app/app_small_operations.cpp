@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "platform/carried_files.h"
+#include "platform/event_bus.h"
 
 namespace app {
 
@@ -35,7 +36,7 @@ void App::SetupAppMode(const std::string& mode) {
 void App::UIEmitComponentsData(const std::vector<nlohmann::json>& values) {
   if (values.empty()) return;
   const auto& first = values.front();
-  std::string text = first.is_string() ? first.get<std::string>() : first.dump();
+  std::string text = first.is_string() ? first.get<std::string>() : Platform::EventJsonText(first);
   UpdateFields([&](PlainFields& f) { f.displaycompo = std::move(text); });
 }
 

@@ -18,6 +18,7 @@
 #include "app/file_loader.h"
 #include "app/operation_catalogue.h"
 #include "lib/random_text.h"
+#include "platform/event_bus.h"
 
 namespace app {
 
@@ -61,7 +62,7 @@ struct EventClient {
 
 std::string EventFrame(const std::string& name, const nlohmann::json& values) {
   nlohmann::json event = {{"name", name}, {"data", values}};
-  return "data: " + event.dump() + "\n\n";
+  return "data: " + Platform::EventJsonText(event) + "\n\n";
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ std::vector<std::string> SplitAll(const std::string& text, std::string_view sepa
   return pieces;
 }
 
+// Types a browser would run as a document of their own (script included).
+bool ActiveType(std::string_view type) {
+  type = type.substr(0, type.find(';'));
+  return type == "text/html" || type == "application/xhtml+xml" || type == "image/svg+xml" || type == "text/xml" ||
+         type == "application/xml" || type == "text/xsl" || type.ends_with("+xml");
+}
+
 void Refuse(AssetResponse& w, std::string body) {
   w.status = 400;
   w.body = std::move(body);
@@ -76,12 +83,19 @@ void FileLoader::serveMedia(AssetResponse& w, const AssetRequest& r) {
   if (!row->has_value()) return Refuse(w, "Error:ServeHTTP No " + r.path + " file");
 
   auto& media = **row;
-  if (auto type = Lib::GetMIMEType(media.Name)) {
+  auto type = Lib::GetMIMEType(media.Name);
+  if (type) {
     w.SetHeader("Content-Type", *type);
     w.SetHeader("Access-Control-Expose-Headers", "Content-Type");
   } else {
     w.SetHeader("Content-Type", "");
   }
+  // Media may come from anyone on the LAN (console uploads) and are served
+  // under the bridge's own origin: never let one run as a page there.
+  // Images, SVG included, still show in an <img>, which ignores both.
+  w.SetHeader("X-Content-Type-Options", "nosniff");
+  w.SetHeader("Content-Security-Policy", "sandbox");
+  if (type && ActiveType(*type)) w.SetHeader("Content-Disposition", "attachment");
   w.status = 200;
   w.body = std::move(media.Data);
 }

@@ -159,7 +159,7 @@ Lib::Result<RemoteForm> RemoteForm::Read(const httplib::Request& req, Platform::
     if (!text) return Lib::Fail("http: POST too large");
     httplib::Params values;
     httplib::detail::parse_query_text(*text, values);
-    form.Add(values);
+    form.Add(std::move(values));
   }
   form.Add(req.params);
 
@@ -175,13 +175,14 @@ Lib::Result<RemoteForm> RemoteForm::Read(const httplib::Request& req, Platform::
   return form;
 }
 
-void RemoteForm::Add(const std::multimap<std::string, std::string>& values) {
-  for (const auto& [name, value] : values) values_.emplace(name, value);
+void RemoteForm::Add(std::multimap<std::string, std::string> values) {
+  for (auto& [name, value] : values) values_.emplace(name, std::move(value));
 }
 
-std::string RemoteForm::Value(const std::string& name) const {
+const std::string& RemoteForm::Value(const std::string& name) const {
+  static const std::string kAbsent;
   auto it = values_.find(name);
-  return it == values_.end() ? std::string() : it->second;
+  return it == values_.end() ? kAbsent : it->second;
 }
 
 Lib::Result<const UploadedFile*> RemoteForm::File(const std::string& name) const {

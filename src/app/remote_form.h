@@ -33,13 +33,14 @@ class RemoteForm {
  public:
   static Lib::Result<RemoteForm> Read(const httplib::Request& req, Platform::RequestBody& body);
 
-  // The first value of the field, or an empty text.
-  std::string Value(const std::string& name) const;
+  // The first value of the field, or an empty text. Valid while the form
+  // lives; a pushed "data" field may be many megabytes, so it is not copied.
+  const std::string& Value(const std::string& name) const;
   // The first file part of that name.
   Lib::Result<const UploadedFile*> File(const std::string& name) const;
 
  private:
-  void Add(const std::multimap<std::string, std::string>& values);
+  void Add(std::multimap<std::string, std::string> values);
 
   std::map<std::string, std::string> values_;
   std::map<std::string, UploadedFile> files_;

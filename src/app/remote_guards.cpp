@@ -28,7 +28,27 @@ std::string SessionCookie(const httplib::Request& req) {
   return {};
 }
 
+std::string Lower(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 }  // namespace
+
+bool FromForeignOrigin(const httplib::Request& req) {
+  if (req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS") return false;
+  if (!req.has_header("Origin")) return false;  // not sent by a page: an outside program
+  std::string origin = Lower(req.get_header_value("Origin"));
+  constexpr std::string_view kScheme = "http://";
+  // "null" (sandboxed or local pages) and other schemes are foreign too.
+  if (!origin.starts_with(kScheme)) return true;
+  return origin.substr(kScheme.size()) != Lower(req.get_header_value("Host"));
+}
+
+void RefuseForeignOrigin(httplib::Response& res) {
+  res.status = 403;
+  res.set_content("不接受来自其他网站的请求", "text/plain; charset=utf-8");
+}
 
 void SetCorsHeaders(httplib::Response& res) {
   res.set_header("Access-Control-Allow-Origin", "*");
@@ -40,6 +60,7 @@ Platform::RouteHandler checkCookieMiddleware(App& app, Platform::RouteHandler ne
   return [&app, next = std::move(next)](const httplib::Request& req, httplib::Response& res,
                                         Platform::RequestBody& body) {
     SetCorsHeaders(res);
+    if (FromForeignOrigin(req)) return RefuseForeignOrigin(res);
     std::string cookie = SessionCookie(req);
     if (!cookie.empty() && app.rs()->CheckCookie(cookie)) {
       next(req, res, body);
@@ -49,13 +70,20 @@ Platform::RouteHandler checkCookieMiddleware(App& app, Platform::RouteHandler ne
   };
 }
 
-Platform::RouteHandler checkTokenMiddleware(App& app, Platform::RouteHandler next) {
-  return [&app, next = std::move(next)](const httplib::Request& req, httplib::Response& res,
-                                        Platform::RequestBody& body) {
+Platform::RouteHandler checkTokenMiddleware(App& app, std::shared_ptr<GuessBrake> brake, Platform::RouteHandler next) {
+  return [&app, brake = std::move(brake), next = std::move(next)](const httplib::Request& req, httplib::Response& res,
+                                                                  Platform::RequestBody& body) {
     SetCorsHeaders(res);
+    if (FromForeignOrigin(req)) return RefuseForeignOrigin(res);
     std::string token = req.get_header_value("token");  // header names ignore case
     if (token.empty()) return Answer(res, "请配置token属性");
-    if (!app.rs()->CheckToken(token)) return Answer(res, "token检查失败");
+    constexpr const char* kWrongToken = "token检查失败";
+    if (!brake->MayTry(req.remote_addr)) return Answer(res, kWrongToken);
+    if (!app.rs()->CheckToken(token)) {
+      brake->Failed(req.remote_addr);
+      return Answer(res, kWrongToken);
+    }
+    brake->Succeeded(req.remote_addr);
     next(req, res, body);
   };
 }

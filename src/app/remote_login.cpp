@@ -18,12 +18,14 @@ Platform::RouteHandler loginPageHandler(std::string page) {
   };
 }
 
-Platform::RouteHandler checkLoginHandler(App& app) {
-  return [&app](const httplib::Request& req, httplib::Response& res, Platform::RequestBody& body) {
+Platform::RouteHandler checkLoginHandler(App& app, std::shared_ptr<GuessBrake> brake) {
+  return [&app, brake = std::move(brake)](const httplib::Request& req, httplib::Response& res,
+                                          Platform::RequestBody& body) {
     if (req.method != "POST") {
       res.status = 405;
       return;
     }
+    if (FromForeignOrigin(req)) return RefuseForeignOrigin(res);
     res.status = 401;
     auto text = body.ReadAll(kMaxLoginBody);
     if (!text) return;
@@ -35,8 +37,13 @@ Platform::RouteHandler checkLoginHandler(App& app) {
       if (name == "username") user = value.get<std::string>();
       if (name == "password") passwd = value.get<std::string>();
     }
+    if (!brake->MayTry(req.remote_addr)) return;
     auto cookie = app.rs()->GetCookie(user, passwd);
-    if (!cookie) return;
+    if (!cookie) {
+      brake->Failed(req.remote_addr);
+      return;
+    }
+    brake->Succeeded(req.remote_addr);
     // SameSite=Strict: pages of other sites cannot make a logged-in browser
     // post to the console's endpoints.
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + *cookie + "; HttpOnly; SameSite=Strict");

@@ -2,6 +2,8 @@
 // outside programs holding the token. Both work on the display store only
 // and tell the program's own front end about every change by an event, sent
 // only after the whole operation succeeded.
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "app/remote_form.h"
@@ -16,6 +18,35 @@ namespace {
 constexpr std::size_t kComponentIdBytes = 21;
 constexpr std::size_t kSheetKeyBytes = 36;
 constexpr const char* kNeedData = "请求应当包含data的内容";
+constexpr const char* kUnknownComponent = "组件不存在";
+constexpr std::string_view kComponentEventPrefix = "qov";
+
+// Whether `id` is the id of a component (at any depth) of `components`.
+bool HoldsComponent(const nlohmann::json& components, std::string_view id) {
+  if (!components.is_array()) return false;
+  for (const auto& component : components) {
+    if (!component.is_object()) continue;
+    auto own = component.find("id");
+    if (own != component.end() && own->is_string() && own->get_ref<const std::string&>() == id) return true;
+    if (auto members = component.find("components"); members != component.end() && HoldsComponent(*members, id))
+      return true;
+  }
+  return false;
+}
+
+// Whether `key` names the content event of a component of the shown view
+// ("qov" and its id). The console may set component content, nothing else:
+// any other name would reach the program's own listeners.
+bool ShownComponentEvent(App& app, std::string_view key) {
+  if (!key.starts_with(kComponentEventPrefix)) return false;
+  std::string_view id = key.substr(kComponentEventPrefix.size());
+  if (id.size() != kComponentIdBytes) return false;
+  auto pages = nlohmann::json::parse(app.Fields().displaycompo, nullptr, /*allow_exceptions=*/false);
+  if (!pages.is_array()) return false;
+  for (const auto& page : pages)
+    if (page.is_object() && HoldsComponent(page.value("components", nlohmann::json()), id)) return true;
+  return false;
+}
 
 void Emit(App& app, const std::string& name, nlohmann::json value) {
   app.ctx()->Events().Emit(name, {std::move(value)});
@@ -82,6 +113,7 @@ Platform::RouteHandler qovPostHandler(App& app) {
       std::string data = form->Value("data");
       if (data.empty()) return Answer(res, kNeedData);
       std::string key = form->Value("key");
+      if (!ShownComponentEvent(app, key)) return Answer(res, kUnknownComponent);
       Emit(app, key, {{"key", key}, {"data", data}, {"comtype", form->Value("comtype")}});
       return Answer(res, "ok");
     }
@@ -106,7 +138,7 @@ Platform::RouteHandler qovDevPostHandler(App& app) {
     }
     if (key.size() == kSheetKeyBytes) {
       bool replace = FieldReadsTrue(form->Value("replace"));
-      std::string data = form->Value("data");
+      const std::string& data = form->Value("data");
       if (data.empty()) return Answer(res, kNeedData);
       if (auto updated = app.displaysql()->RemotePostUpdateDB(key, replace, data); !updated)
         return Answer(res, updated.error().text);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/guess_brake.h"
 #include "platform/http_routes.h"
 
 namespace app {
@@ -24,12 +25,20 @@ std::shared_ptr<Platform::RouteTable> BuildRemoteRoutes(App& app, std::string lo
 void SetCorsHeaders(httplib::Response& res);
 // Passes requests with a valid "QOV" cookie; redirects the rest to "/" (307).
 Platform::RouteHandler checkCookieMiddleware(App& app, Platform::RouteHandler next);
-// Passes requests whose "token" header is the current token.
-Platform::RouteHandler checkTokenMiddleware(App& app, Platform::RouteHandler next);
+// Passes requests whose "token" header is the current token. Wrong tokens
+// count as failures of the client's address in `brake`.
+Platform::RouteHandler checkTokenMiddleware(App& app, std::shared_ptr<GuessBrake> brake, Platform::RouteHandler next);
+// Whether a request that may change state (any method but GET, HEAD and
+// OPTIONS) carries an Origin header of another site than this server: a
+// page elsewhere trying to use a visitor's browser. Such requests are
+// answered by RefuseForeignOrigin.
+bool FromForeignOrigin(const httplib::Request& req);
+void RefuseForeignOrigin(httplib::Response& res);
 
 // --- login exchange ----------------------------------------------------------
 Platform::RouteHandler loginPageHandler(std::string page);
-Platform::RouteHandler checkLoginHandler(App& app);
+// Wrong user names or passwords count as failures in `brake`.
+Platform::RouteHandler checkLoginHandler(App& app, std::shared_ptr<GuessBrake> brake);
 // "/qov": on to the console.
 void qovHandler(const httplib::Request& req, httplib::Response& res, Platform::RequestBody& body);
 

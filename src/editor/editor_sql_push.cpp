@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kNoColumns = "获取到数据库表字段数量：0";
 constexpr std::string_view kRowNotArray = "行数据不是数组类型";
 constexpr std::string_view kCellCount = "提交数据列数和数据库字段数量不一致";
+constexpr std::size_t kCheckFirstBytes = 64 * 1024;
 
 // Rolls back the open transaction and fails with `message`; when the
 // rollback fails too, the text names both errors. The row messages carry
@@ -29,12 +30,31 @@ std::unexpected<Lib::Error> Abandon(sqlite3* db, std::string_view message, std::
 }  // namespace
 
 Lib::Status EditorSQL::RemotePostUpdateDB(const std::string& table, bool replace, const std::string& data) {
+  // A large text is checked against the column count before any row is
+  // built, so a push that cannot apply costs no more memory than its text.
+  // Small ones skip that pass: their rows are small, and the checks below
+  // give the same answers.
+  if (data.size() > kCheckFirstBytes) {
+    std::size_t columns = 0;
+    {
+      std::lock_guard lock(Mutex);
+      auto sheet = push_statements_.Find(db, table);
+      if (!sheet) return std::unexpected(sheet.error());
+      if (*sheet == nullptr) return Lib::Fail(std::string(kNoColumns));
+      columns = (*sheet)->names.size();
+    }
+    auto problem = CheckPushedRows(data, columns);
+    if (!problem) return std::unexpected(problem.error());
+    if (*problem == RowProblem::NotArray) return Lib::Fail(std::string(kRowNotArray));
+    if (*problem == RowProblem::CellCount) return Lib::Fail(std::string(kCellCount));
+  }
   // Converted before the lock is taken; a bad text is reported after the
   // column checks all the same.
   auto rows = ParsePushedRows(data);
 
   std::lock_guard lock(Mutex);
   if (auto begun = push_statements_.Begin(db); !begun) return begun;
+  // Looked up again: after the check of a large text the table may have changed.
   auto sheet = push_statements_.Find(db, table);
   if (!sheet) return Abandon(db, sheet.error().text);
   if (*sheet == nullptr) return Abandon(db, kNoColumns);

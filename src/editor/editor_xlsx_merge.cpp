@@ -68,44 +68,50 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
       if (!more) return std::unexpected(more.error());
       if (!*more) return Lib::Fail(sheet + " 没有检测到可用表头");
 
-      std::vector<std::string> names, types;
-      std::vector<std::size_t> source;  // column j takes header cell source[j]
-      {
-        std::lock_guard lock(store.Mutex);
-        if (auto st = Lib::Exec(store.db, "BEGIN"); !st) return st;
-        auto columns = ReadColumns(store.db, key);
-        if (!columns) return std::unexpected(columns.error());
-        if (auto st = Lib::Exec(store.db, "COMMIT"); !st)
-          return std::unexpected(RollbackWith(store.db, st.error().text, st.error().text));
-        if (header.size() != columns->size()) return Lib::Fail("数据字段数量和数据库表字段数量不一致");
-        for (const auto& column : *columns) {
-          auto at = std::find(header.begin(), header.end(), column.name);
-          if (at == header.end()) return Lib::Fail(column.name + " 字段在表 " + sheet + " 中没有找到对应的列");
-          names.push_back(column.name);
-          types.push_back(column.type);
-          source.push_back(static_cast<std::size_t>(at - header.begin()));
-        }
+      // The whole sheet is read before the store's lock is taken: pushes and
+      // queries of the display store wait only for the inserts.
+      std::vector<std::vector<std::string>> table_rows;
+      while (true) {
+        more = (*rows)->Next(cells);
+        if (!more) return std::unexpected(more.error());
+        if (!*more) break;
+        cells.resize(header.size());
+        table_rows.push_back(std::move(cells));
+        cells = {};
       }
 
       std::lock_guard lock(store.Mutex);
       if (auto st = Lib::Exec(store.db, "BEGIN"); !st) return st;
-      auto fail = [&](const Lib::Error& e) { return std::unexpected(RollbackAfterWrite(store.db, e.text)); };
+      auto columns = ReadColumns(store.db, key);
+      if (!columns) return std::unexpected(columns.error());
+      auto fail = [&](const std::string& text) { return std::unexpected(RollbackAfterWrite(store.db, text)); };
+      if (header.size() != columns->size()) return fail("数据字段数量和数据库表字段数量不一致");
+      std::vector<std::string> names, types;
+      std::vector<std::size_t> source;  // column j takes header cell source[j]
+      for (const auto& column : *columns) {
+        auto at = std::find(header.begin(), header.end(), column.name);
+        if (at == header.end()) return fail(column.name + " 字段在表 " + sheet + " 中没有找到对应的列");
+        names.push_back(column.name);
+        types.push_back(column.type);
+        source.push_back(static_cast<std::size_t>(at - header.begin()));
+      }
+      // Cells follow the header's order; the table's may differ.
+      if (!std::ranges::is_sorted(source)) {
+        std::vector<std::string> reordered(source.size());
+        for (auto& row : table_rows) {
+          for (std::size_t j = 0; j < source.size(); ++j) reordered[j] = std::move(row[source[j]]);
+          row.swap(reordered);
+        }
+      }
       if (replace) {
-        if (auto st = Lib::Exec(store.db, Lib::GenerateDropTableSQL(key)); !st) return fail(st.error());
-        if (auto st = Lib::Exec(store.db, Lib::GenerateCreateTableSQL(key, names, types)); !st) return fail(st.error());
+        if (auto st = Lib::Exec(store.db, Lib::GenerateDropTableSQL(key)); !st) return fail(st.error().text);
+        if (auto st = Lib::Exec(store.db, Lib::GenerateCreateTableSQL(key, names, types)); !st)
+          return fail(st.error().text);
       }
       auto insert = Lib::SheetRowInsert::Prepare(store.db, key, names, types);
-      if (!insert) return fail(insert.error());
-      std::vector<std::string> values(names.size());
-      while (true) {
-        more = (*rows)->Next(cells);
-        if (!more) return fail(more.error());
-        if (!*more) break;
-        // Cells follow the header's order; the table's may differ.
-        for (std::size_t j = 0; j < source.size(); ++j) values[j] = source[j] < cells.size() ? cells[source[j]] : "";
-        if (auto st = insert->Insert(values); !st) return fail(st.error());
-      }
-      if (auto st = Lib::Exec(store.db, "COMMIT"); !st) return fail(st.error());
+      if (!insert) return fail(insert.error().text);
+      if (auto st = insert->InsertAll(table_rows); !st) return fail(st.error().text);
+      if (auto st = Lib::Exec(store.db, "COMMIT"); !st) return fail(st.error().text);
     }
     return {};
   };

@@ -2,6 +2,7 @@
 // of cells, read straight into cell texts without building a JSON tree.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,14 @@ using PushedRows = std::vector<std::optional<std::vector<std::string>>>;
 // parser's message; valid JSON of another kind fails with "json: cannot
 // unmarshal <kind> into a list of rows".
 Lib::Result<PushedRows> ParsePushedRows(std::string_view data);
+
+// What keeps a push from fitting a table, found row by row in order.
+enum class RowProblem { None, NotArray, CellCount };
+
+// Reads the text as ParsePushedRows does (same errors) but keeps no cell:
+// the first row that is not an array or does not hold `columns` cells.
+// Memory stays bounded whatever the text's size, so a push that cannot
+// apply is refused before its rows are built.
+Lib::Result<RowProblem> CheckPushedRows(std::string_view data, std::size_t columns);
 
 }  // namespace Editor

@@ -2,6 +2,10 @@
 
 namespace Platform {
 
+std::string EventJsonText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 int EventBus::On(const std::string& name, Handler handler) {
   std::lock_guard lock(mutex_);
   int id = next_id_++;

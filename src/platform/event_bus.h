@@ -14,6 +14,11 @@
 
 namespace Platform {
 
+// The JSON text of an event's name or values. Payloads come from outside
+// (LAN pushes, pages), so bytes that are not UTF-8 become U+FFFD instead of
+// failing the emit.
+std::string EventJsonText(const nlohmann::json& value);
+
 class EventBus {
  public:
   using Handler = std::function<void(const std::vector<nlohmann::json>& values)>;

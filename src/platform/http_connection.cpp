@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace Platform {
 
@@ -38,26 +39,50 @@ void AddressText(const sockaddr_storage& addr, std::string& ip, int& port) {
   ip = text;
 }
 
+constexpr std::size_t kReadChunk = 16384;
+
+// Receives up to kReadChunk bytes onto the end of `buffer`.
+ssize_t ReceiveInto(int fd, std::string& buffer, int flags) {
+  std::size_t had = buffer.size();
+  buffer.resize(had + kReadChunk);
+  ssize_t n;
+  do {
+    n = ::recv(fd, buffer.data() + had, kReadChunk, flags);
+  } while (n < 0 && errno == EINTR);
+  buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+  return n;
+}
+
 }  // namespace
 
-bool SocketStream::is_readable() const { return Buffered() || WaitFd(fd_, POLLIN, read_timeout_); }
+bool SocketStream::is_readable() const {
+  if (Buffered()) return true;
+  auto wait = ReadWait();
+  return wait.count() > 0 && WaitFd(fd_, POLLIN, wait);
+}
 
 bool SocketStream::is_writable() const { return WaitFd(fd_, POLLOUT, write_timeout_); }
 
+std::chrono::milliseconds SocketStream::ReadWait() const {
+  if (min_rate_ == 0) return read_timeout_;
+  auto allowed = request_start_ + grace_ + std::chrono::milliseconds(taken_ * 1000 / min_rate_);
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(allowed - SteadyClock::now());
+  return std::min(read_timeout_, left);
+}
+
 ssize_t SocketStream::read(char* ptr, size_t size) {
   if (!Buffered()) {
-    if (!WaitFd(fd_, POLLIN, read_timeout_)) return -1;
-    ssize_t n;
-    do {
-      n = ::recv(fd_, buffer_, sizeof buffer_, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return n;
+    buffer_.clear();
     pos_ = 0;
-    end_ = static_cast<std::size_t>(n);
+    auto wait = ReadWait();
+    if (wait.count() <= 0 || !WaitFd(fd_, POLLIN, wait)) return -1;
+    ssize_t n = ReceiveInto(fd_, buffer_, 0);
+    if (n <= 0) return n;
   }
-  std::size_t take = std::min(size, end_ - pos_);
-  std::memcpy(ptr, buffer_ + pos_, take);
+  std::size_t take = std::min(size, buffer_.size() - pos_);
+  std::memcpy(ptr, buffer_.data() + pos_, take);
   pos_ += take;
+  taken_ += take;
   return static_cast<ssize_t>(take);
 }
 
@@ -82,32 +107,42 @@ void SocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
   if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) AddressText(addr, ip, port);
 }
 
-bool SocketStream::WaitForRequest(std::chrono::milliseconds patience, const std::function<bool()>& give_up) {
-  if (Buffered()) return true;
-  // Short slices so a crowded pool is noticed while idling.
-  constexpr std::chrono::milliseconds kSlice{50};
-  auto deadline = std::chrono::steady_clock::now() + patience;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    if (WaitFd(fd_, POLLIN, std::min(left, kSlice))) return true;
-    if (give_up()) return false;
+SocketStream::Fill SocketStream::FillNow() {
+  if (pos_ == buffer_.size()) {
+    buffer_.clear();
+    pos_ = 0;
   }
+  ssize_t n = ReceiveInto(fd_, buffer_, MSG_DONTWAIT);
+  if (n > 0) return Fill::Data;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Fill::Nothing;
+  return Fill::Closed;
 }
 
-ConnectionPool::~ConnectionPool() { shutdown(); }
+bool SocketStream::HeadBuffered() const {
+  std::string_view unread(buffer_.data() + pos_, buffer_.size() - pos_);
+  return unread.find("\n\r\n") != std::string_view::npos || unread.find("\n\n") != std::string_view::npos;
+}
 
-void ConnectionPool::enqueue(std::function<void()> fn) {
+void SocketStream::BeginRequest(SteadyClock::time_point now, std::chrono::milliseconds grace,
+                                std::size_t min_bytes_per_second) {
+  request_start_ = now;
+  grace_ = grace;
+  min_rate_ = min_bytes_per_second;
+  taken_ = 0;
+}
+
+ConnectionPool::~ConnectionPool() { Shutdown(); }
+
+void ConnectionPool::Enqueue(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(fn));
+    jobs_.push_back(std::move(job));
     if (jobs_.size() > idle_ && threads_.size() < max_threads_) threads_.emplace_back([this] { Work(); });
-    UpdateWaiting();
   }
   cv_.notify_one();
 }
 
-void ConnectionPool::shutdown() {
+void ConnectionPool::Shutdown() {
   {
     std::lock_guard lock(mutex_);
     if (stopping_ && threads_.empty()) return;
@@ -118,13 +153,6 @@ void ConnectionPool::shutdown() {
   threads_.clear();
 }
 
-void ConnectionPool::UpdateWaiting() {
-  // A connection waits only when every thread is taken; one whose thread is
-  // still starting does not.
-  bool full = threads_.size() >= max_threads_;
-  waiting_.store(full && jobs_.size() > idle_ ? jobs_.size() - idle_ : 0, std::memory_order_relaxed);
-}
-
 void ConnectionPool::Work() {
   for (;;) {
     std::function<void()> job;
@@ -133,10 +161,9 @@ void ConnectionPool::Work() {
       ++idle_;
       cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       --idle_;
-      if (jobs_.empty()) return;  // stopping, nothing left to serve
+      if (jobs_.empty()) return;  // stopping, nothing left to run
       job = std::move(jobs_.front());
       jobs_.pop_front();
-      UpdateWaiting();
     }
     job();
   }

@@ -1,15 +1,17 @@
 // Connection plumbing under HttpServer: a buffered stream over one accepted
-// socket with per-operation time-outs, and the worker pool that serves
-// connections. Internal to http_server.cpp and its tests.
+// socket with time-outs and a per-request deadline, the connection record
+// that moves between the request gate and the workers, and the worker pool.
+// Internal to http_server.cpp, http_gate.cpp and their tests.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,9 +19,13 @@
 
 namespace Platform {
 
+using SteadyClock = std::chrono::steady_clock;
+
 // One connection's stream. Reads are buffered (the request parser reads
-// byte by byte). Every read or write waits at most its time-out, so a slow
-// or silent peer cannot hold a worker. Used by one thread at a time.
+// byte by byte); the gate fills the buffer while a request head arrives,
+// the parser then takes the head from it. Every read or write waits at most
+// its time-out, and the reads of a request end at its deadline as well.
+// Used by one thread at a time.
 class SocketStream : public httplib::Stream {
  public:
   SocketStream(int fd, std::chrono::milliseconds read_timeout, std::chrono::milliseconds write_timeout)
@@ -33,36 +39,58 @@ class SocketStream : public httplib::Stream {
   void get_local_ip_and_port(std::string& ip, int& port) const override;
   socket_t socket() const override { return fd_; }
 
-  // Waits until the next request begins to arrive. False when `patience`
-  // ran out, the peer closed or `give_up` turned true.
-  bool WaitForRequest(std::chrono::milliseconds patience, const std::function<bool()>& give_up);
+  enum class Fill { Data, Nothing, Closed };
+  // Appends what the socket holds now, without waiting.
+  Fill FillNow();
+  // Whether the unread bytes hold a whole request head.
+  bool HeadBuffered() const;
+  std::size_t Unread() const { return buffer_.size() - pos_; }
+
+  // A request begins: its body may take `grace` plus one second for every
+  // `min_bytes_per_second` it carries; reads past that fail.
+  void BeginRequest(SteadyClock::time_point now, std::chrono::milliseconds grace, std::size_t min_bytes_per_second);
 
  private:
-  bool Buffered() const { return pos_ < end_; }
+  bool Buffered() const { return pos_ < buffer_.size(); }
+  std::chrono::milliseconds ReadWait() const;  // how long the next read may wait
 
   int fd_;
   std::chrono::milliseconds read_timeout_;
   std::chrono::milliseconds write_timeout_;
-  char buffer_[16384];
+  std::string buffer_;
   std::size_t pos_ = 0;
-  std::size_t end_ = 0;
+  SteadyClock::time_point request_start_{};
+  std::chrono::milliseconds grace_{0};
+  std::size_t min_rate_ = 0;  // 0: no deadline
+  std::size_t taken_ = 0;     // bytes handed to the parser since the request began
 };
 
-// Grows one thread per waiting connection up to `max_threads`; past that,
-// connections wait in line and Crowded() tells the busy ones to stop
-// keeping idle connections open. Threads end at shutdown().
-class ConnectionPool : public httplib::TaskQueue {
+// One accepted connection with what its owner keeps about it.
+struct Connection {
+  Connection(int fd, std::string address, std::chrono::milliseconds read_timeout,
+             std::chrono::milliseconds write_timeout)
+      : fd(fd), address(std::move(address)), stream(fd, read_timeout, write_timeout) {}
+
+  int fd;
+  std::string address;  // the peer's IP address
+  SocketStream stream;
+  std::size_t served = 0;  // requests answered so far
+};
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// Runs jobs on up to `max_threads` threads, started as jobs arrive; past
+// that, jobs wait in line. Threads end at Shutdown().
+class ConnectionPool {
  public:
   explicit ConnectionPool(std::size_t max_threads) : max_threads_(max_threads) {}
-  ~ConnectionPool() override;
+  ~ConnectionPool();
 
-  void enqueue(std::function<void()> fn) override;
-  void shutdown() override;
-  bool Crowded() const { return waiting_.load(std::memory_order_relaxed) > 0; }
+  void Enqueue(std::function<void()> job);
+  // Runs what is queued, then joins the threads.
+  void Shutdown();
 
  private:
   void Work();
-  void UpdateWaiting();  // under mutex_
 
   const std::size_t max_threads_;
   std::mutex mutex_;
@@ -71,7 +99,6 @@ class ConnectionPool : public httplib::TaskQueue {
   std::vector<std::thread> threads_;
   std::size_t idle_ = 0;
   bool stopping_ = false;
-  std::atomic<std::size_t> waiting_{0};
 };
 
 }  // namespace Platform

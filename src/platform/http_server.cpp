@@ -11,6 +11,7 @@
 
 #include "lib/percent_encoding.h"
 #include "platform/http_connection.h"
+#include "platform/http_gate.h"
 
 namespace Platform {
 
@@ -71,22 +72,32 @@ Lib::Status TryListen(const std::string& host, int port) {
   return {};
 }
 
-// cpp-httplib's server with our own connection loop: it registers each
-// socket so Close() can cut it, turns Nagle off and bounds keep-alive.
+// httplib's accept loop hands each socket to its task queue; this one runs
+// the hand-over at once, on the accepting thread, as it only files the
+// connection with the gate.
+class RunAtOnce : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {}
+};
+
+// cpp-httplib's server with our own connection handling: accepted sockets
+// wait in the request gate until a request head is complete and only then
+// take a worker, which parses and answers with httplib's own code. Idle and
+// slow connections thus hold no worker; each request's body has a deadline.
 class HttpServer::Core : public httplib::Server {
  public:
-  explicit Core(HttpServer& owner) : owner_(owner) {
+  explicit Core(HttpServer& owner)
+      : owner_(owner),
+        workers_(owner.options_.max_workers),
+        gate_(GateTimeouts{owner.options_.keep_alive_timeout, owner.options_.read_timeout,
+                           owner.options_.head_timeout, owner.options_.max_head_bytes},
+              [this](ConnectionPtr c) { workers_.Enqueue([this, c = std::move(c)] { Serve(c); }); },
+              [this](ConnectionPtr c) { owner_.Drop(*c); }) {
     const auto& o = owner_.options_;
-    new_task_queue = [this] {
-      auto* pool = new ConnectionPool(owner_.options_.max_workers);
-      pool_.store(pool);
-      return pool;
-    };
+    new_task_queue = [] { return new RunAtOnce; };
     set_socket_options(ReuseAddress);
     set_tcp_nodelay(true);
-    auto seconds = [](std::chrono::milliseconds ms) { return static_cast<time_t>((ms.count() + 999) / 1000); };
-    set_keep_alive_timeout(seconds(o.keep_alive_timeout));
-    set_keep_alive_max_count(o.keep_alive_max_requests);
     set_read_timeout(o.read_timeout);
     set_write_timeout(o.write_timeout);
     // After a malformed request the stream cannot be trusted to be in step.
@@ -102,6 +113,13 @@ class HttpServer::Core : public httplib::Server {
     Put(kAnyBodyPath, with_body);
     Patch(kAnyBodyPath, with_body);
     Delete(kAnyBodyPath, with_body);
+  }
+
+  // The gate drops what it holds; workers finish what they serve (Close()
+  // has cut their sockets) before the handlers and the owner go.
+  ~Core() override {
+    gate_.Stop();
+    workers_.Shutdown();
   }
 
   // httplib listens with a backlog of 5: a burst of connections would
@@ -121,34 +139,41 @@ class HttpServer::Core : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t sock) override {
-    if (!owner_.Register(sock)) {
+    const auto& o = owner_.options_;
+    auto connection = std::make_shared<Connection>(sock, std::string(), o.read_timeout, o.write_timeout);
+    int port = 0;
+    connection->stream.get_remote_ip_and_port(connection->address, port);
+    if (!owner_.Register(*connection)) {
       ::close(sock);
       return false;
     }
     int one = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    gate_.Wait(std::move(connection));
+    return true;
+  }
+
+  // Answers the requests of a connection whose next head has arrived, for
+  // as long as the following ones are already buffered too.
+  void Serve(const ConnectionPtr& c) {
     const auto& o = owner_.options_;
-    SocketStream stream(sock, o.read_timeout, o.write_timeout);
-    ConnectionPool* pool = pool_.load();
-    auto crowded = [pool] { return pool != nullptr && pool->Crowded(); };
-    bool ok = true;
-    for (std::size_t served = 0; served < o.keep_alive_max_requests; ++served) {
-      if (!stream.WaitForRequest(o.keep_alive_timeout, crowded)) break;
-      bool last = served + 1 == o.keep_alive_max_requests || crowded();
+    for (;;) {
+      bool last = c->served + 1 >= o.keep_alive_max_requests;
       bool connection_closed = false;
       t_close_after_response = false;
       t_last_status = 0;
-      ok = process_request(stream, last, connection_closed, nullptr);
+      c->stream.BeginRequest(SteadyClock::now(), o.body_grace, o.body_min_bytes_per_second);
+      bool ok = process_request(c->stream, last, connection_closed, nullptr);
+      ++c->served;
       bool malformed = t_last_status == 400 || t_last_status == 413 || t_last_status == 414;
-      if (!ok || connection_closed || last || t_close_after_response || malformed) break;
+      if (!ok || connection_closed || last || t_close_after_response || malformed) return owner_.Drop(*c);
+      if (!c->stream.HeadBuffered()) return gate_.Wait(c);
     }
-    owner_.Unregister(sock);
-    ::close(sock);
-    return ok;
   }
 
   HttpServer& owner_;
-  std::atomic<ConnectionPool*> pool_{nullptr};
+  ConnectionPool workers_;
+  RequestGate gate_;
 };
 
 HttpServer::HttpServer(std::shared_ptr<const RouteTable> routes, HttpServerOptions options)
@@ -157,6 +182,9 @@ HttpServer::HttpServer(std::shared_ptr<const RouteTable> routes, HttpServerOptio
 HttpServer::~HttpServer() {
   Close();
   if (serving_.joinable()) serving_.join();
+  // The core's gate and workers drop their connections through this object:
+  // they end before its members do.
+  core_.reset();
 }
 
 Lib::Status HttpServer::Listen(const std::string& host, int port) {
@@ -202,16 +230,24 @@ Lib::Status HttpServer::Close() {
   return {};
 }
 
-bool HttpServer::Register(int fd) {
+bool HttpServer::Register(const Connection& c) {
   std::lock_guard lock(connections_mutex_);
-  if (closing_) return false;
-  connections_.insert(fd);
+  if (closing_ || connections_.size() >= options_.max_connections) return false;
+  std::size_t& from_address = per_address_[c.address];
+  if (from_address >= options_.max_connections_per_address) return false;
+  ++from_address;
+  connections_.insert(c.fd);
   return true;
 }
 
-void HttpServer::Unregister(int fd) {
-  std::lock_guard lock(connections_mutex_);
-  connections_.erase(fd);
+void HttpServer::Drop(const Connection& c) {
+  {
+    std::lock_guard lock(connections_mutex_);
+    connections_.erase(c.fd);
+    if (auto found = per_address_.find(c.address); found != per_address_.end() && --found->second == 0)
+      per_address_.erase(found);
+  }
+  ::close(c.fd);
 }
 
 void HttpServer::Dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {

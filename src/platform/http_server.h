@@ -1,8 +1,13 @@
 // An HTTP/1.1 server over one RouteTable, on cpp-httplib's request parser.
-// Each connection is served on a worker thread of its own (the pool grows
-// to `max_workers`); reads and writes time out, idle keep-alive connections
-// are closed after `keep_alive_timeout` or at once when other connections
-// wait for a worker. Nagle's algorithm is off on every connection.
+// One thread holds every connection while its next request head arrives;
+// only a connection with a whole head takes a worker thread (the pool grows
+// to `max_workers`), so slow or idle peers never stall the others. A head
+// must arrive within `head_timeout` of its first byte, a body at
+// `body_min_bytes_per_second` after `body_grace`; every read and write times
+// out besides. Idle keep-alive connections are closed after
+// `keep_alive_timeout`. Connections beyond `max_connections`, or beyond
+// `max_connections_per_address` from one peer address, are closed at once.
+// Nagle's algorithm is off on every connection.
 //
 // Before any handler runs: paths are cleaned (a request for an unclean path
 // is redirected with 301 to its clean form), and a body declared larger
@@ -16,6 +21,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -27,6 +33,8 @@
 
 namespace Platform {
 
+struct Connection;
+
 struct HttpServerOptions {
   std::size_t max_workers = 128;
   std::chrono::milliseconds read_timeout{5000};
@@ -34,6 +42,14 @@ struct HttpServerOptions {
   std::chrono::milliseconds keep_alive_timeout{5000};
   std::size_t keep_alive_max_requests = 1000;
   std::size_t max_body_bytes = std::size_t{512} << 20;
+  std::chrono::milliseconds head_timeout{10000};
+  std::size_t max_head_bytes = 64 * 1024;
+  std::chrono::milliseconds body_grace{10000};
+  std::size_t body_min_bytes_per_second = 32 * 1024;
+  // Above the 64 keep-alive clients a busy pusher may hold, below the
+  // workers, so one address can never take them all.
+  std::size_t max_connections_per_address = 100;
+  std::size_t max_connections = 800;  // well below the usual 1024 descriptors
 };
 
 // The answer to a body over the bound.
@@ -68,8 +84,10 @@ class HttpServer {
   class Core;
   friend class Core;
   void Dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
-  bool Register(int fd);
-  void Unregister(int fd);
+  // Counts an accepted connection; false when it is one too many.
+  bool Register(const Connection& c);
+  // Forgets and closes it.
+  void Drop(const Connection& c);
 
   std::shared_ptr<const RouteTable> routes_;
   HttpServerOptions options_;
@@ -78,6 +96,7 @@ class HttpServer {
 
   std::mutex connections_mutex_;
   std::set<int> connections_;
+  std::map<std::string, std::size_t> per_address_;
   bool closing_ = false;
 };
 
