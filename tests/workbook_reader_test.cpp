@@ -137,11 +137,11 @@ TEST_F(WorkbookReaderTest, RefusesMoreSharedStringsThanTheLimit) {
   const std::string path = Write(book);
   EXPECT_LT(fs::file_size(path), 100000u);
 
-  auto refused = Platform::Workbook::Open(path, 1 << 20);
+  auto refused = Platform::Workbook::Open(path, {.shared_string_bytes = 1 << 20});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "workbook part xl/sharedStrings.xml holds more than 1048576 bytes of shared strings");
 
-  auto opened = Platform::Workbook::Open(path, 9 << 20);
+  auto opened = Platform::Workbook::Open(path, {.shared_string_bytes = 9 << 20});
   ASSERT_TRUE(opened) << opened.error().text;
   auto rows = ReadSheet(**opened, 0);
   ASSERT_TRUE(rows) << rows.error().text;
