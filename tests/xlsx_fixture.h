@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -198,6 +199,30 @@ inline bool Write(const std::string& path, const Book& book) {
     return false;
   }
   return zip_close(z) == 0;
+}
+
+// A large sheet "Data" for benchmarks: a header, then `rows` rows of Name
+// (shared string), Count (General), Amount (#,##0.00), Share (0.0%), Date
+// (yyyy-mm-dd) and Time (h:mm:ss).
+inline Book MixedBook(int rows) {
+  Book book;
+  for (int i = 0; i < 1000; ++i) book.shared_strings.push_back("item-" + std::to_string(i));
+  book.num_fmts = {{164, "yyyy-mm-dd"}, {165, "h:mm:ss"}, {166, "0.0%"}};
+  book.xf_num_fmt_ids = {4, 166, 164, 165};
+  std::string xml = Rows({{"Name", "Count", "Amount", "Share", "Date", "Time"}});
+  xml.reserve(static_cast<std::size_t>(rows) * 200);
+  char buf[512];
+  for (int r = 2; r <= rows + 1; ++r) {
+    std::snprintf(buf, sizeof buf,
+                  "<row r=\"%d\"><c r=\"A%d\" t=\"s\"><v>%d</v></c><c r=\"B%d\"><v>%d</v></c>"
+                  "<c r=\"C%d\" s=\"1\"><v>%.2f</v></c><c r=\"D%d\" s=\"2\"><v>%.2f</v></c>"
+                  "<c r=\"E%d\" s=\"3\"><v>%d</v></c><c r=\"F%d\" s=\"4\"><v>%.6f</v></c></row>",
+                  r, r, r % 1000, r, r, r, r * 1.37, r, (r % 100) / 100.0, r, 40000 + r % 5000, r,
+                  (r % 86400) / 86400.0);
+    xml += buf;
+  }
+  book.sheets = {{"Data", std::move(xml)}};
+  return book;
 }
 
 }  // namespace xlsx_fixture
