@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../tests/xlsx_fixture.h"
+#include "process_memory.h"
 #include "editor/editor_sql.h"
 #include "editor/editor_xlsx.h"
 #include "lib/sql_text.h"
@@ -46,13 +47,7 @@ double SheetXmlBytes() {
   return static_cast<double>(st.size);
 }
 
-long StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return 0;
-}
+using bench_support::StatusKb;
 
 // Peak resident memory above the starting point, in bytes.
 class PeakMemory {

@@ -2,7 +2,7 @@
 // deleted again, with every import and delete on the threads of a worker
 // pool as the window's bridge runs them. One line per round: resident
 // memory, SQLite's own heap and what the allocator holds free, so a rise
-// can be placed. Usage: import_memory_bench [rounds] [rows]
+// can be placed. Usage: import_memory_bench [rounds] [rows] (scripts/bench_import.sh)
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 
 #include "../tests/fake_shell_runtime.h"
 #include "../tests/xlsx_fixture.h"
+#include "process_memory.h"
 #include "app/app.h"
 #include "platform/worker_pool.h"
 
@@ -22,13 +23,7 @@ namespace {
 
 constexpr unsigned kBridgeThreads = 8;  // as the desktop shell runs bound operations
 
-long StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return 0;
-}
+using bench_support::StatusKb;
 
 void Print(const std::string& step) {
   struct mallinfo2 m = mallinfo2();

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/workbook_reader.h"
 #include "xlsx_fixture.h"
 
@@ -120,6 +122,28 @@ TEST(WorkbookDisplayTest, MatchesLibreOfficeAsShownExport) {
   }
 }
 
+// Every row of the first sheet of `book`, written to a temporary file.
+Lib::Result<Table> ReadFirstSheet(const xlsx_fixture::Book& book) {
+  const std::string path = ::testing::TempDir() + "display-" + std::to_string(::getpid()) + ".xlsx";
+  if (!xlsx_fixture::Write(path, book)) return Lib::Fail("cannot write " + path);
+  auto read = [&]() -> Lib::Result<Table> {
+    auto wb = Platform::Workbook::Open(path);
+    if (!wb) return std::unexpected(wb.error());
+    auto rows = (*wb)->Rows(0);
+    if (!rows) return std::unexpected(rows.error());
+    Table table;
+    std::vector<std::string> cells;
+    while (true) {
+      auto more = (*rows)->Next(cells);
+      if (!more) return std::unexpected(more.error());
+      if (!*more) return table;
+      table.push_back(cells);
+    }
+  }();
+  std::remove(path.c_str());
+  return read;
+}
+
 // What a Chinese installation of the spreadsheet shows (its cached TEXT()
 // results where LibreOffice shows otherwise), one cell per row of a
 // hand-built workbook: a number under a built-in id or a format code.
@@ -192,19 +216,12 @@ TEST(WorkbookDisplayTest, ShowsCellsAsAChineseSpreadsheetDoes) {
            std::to_string(i + 1) + "\"><v>" + value + "</v></c></row>";
   }
   book.sheets = {{"S", xml}};
-  const std::string path = ::testing::TempDir() + "chinese_display.xlsx";
-  ASSERT_TRUE(xlsx_fixture::Write(path, book));
-  auto wb = Platform::Workbook::Open(path);
-  ASSERT_TRUE(wb) << wb.error().text;
-  auto rows = (*wb)->Rows(0);
-  ASSERT_TRUE(rows);
-  std::vector<std::string> cells;
-  for (const Case& c : cases) {
-    auto more = (*rows)->Next(cells);
-    ASSERT_TRUE(more && *more);
-    EXPECT_EQ(cells, std::vector<std::string>{c.shown}) << (c.id ? "id " + std::to_string(c.id) : c.code);
-  }
-  std::remove(path.c_str());
+  auto shown = ReadFirstSheet(book);
+  ASSERT_TRUE(shown) << shown.error().text;
+  ASSERT_EQ(shown->size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ((*shown)[i], std::vector<std::string>{cases[i].shown})
+        << (cases[i].id ? "id " + std::to_string(cases[i].id) : cases[i].code);
 }
 
 // Cells whose XML other writers shape differently.
@@ -219,23 +236,10 @@ TEST(WorkbookDisplayTest, ReadsCellsOtherWritersShapeTheirOwnWay) {
                   "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\" t=\"s\"><v></v></c></row>"
                   "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>inl</t></is><v>5</v></c>"
                   "<c r=\"B3\" t=\"inlineStr\"><is><t>a_x0000_b</t></is></c></row>"}};
-  const std::string path = ::testing::TempDir() + "writers.xlsx";
-  ASSERT_TRUE(xlsx_fixture::Write(path, book));
-  auto wb = Platform::Workbook::Open(path);
-  ASSERT_TRUE(wb) << wb.error().text;
-  auto rows = (*wb)->Rows(0);
-  ASSERT_TRUE(rows);
-  std::vector<std::vector<std::string>> read;
-  std::vector<std::string> cells;
-  while (true) {
-    auto more = (*rows)->Next(cells);
-    ASSERT_TRUE(more) << more.error().text;
-    if (!*more) break;
-    read.push_back(cells);
-  }
+  auto read = ReadFirstSheet(book);
+  ASSERT_TRUE(read) << read.error().text;
   using namespace std::string_literals;
-  EXPECT_EQ(read, (Table{{"2/27/2015"}, {"s"}, {"inl", "a\0b"s}}));
-  std::remove(path.c_str());
+  EXPECT_EQ(*read, (Table{{"2/27/2015"}, {"s"}, {"inl", "a\0b"s}}));
 }
 
 }  // namespace
