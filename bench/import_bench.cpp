@@ -1,7 +1,7 @@
 // Import of a generated 200 000-row x 6-column workbook with mixed number
 // formats, beside the two rates it is built from: inflating and XML-parsing
 // the same sheet with no SQL, and SQLite running one generated INSERT text
-// per row. Peak memory is the high-water mark of resident memory during a
+// per row; and the refused import of a workbook with one 1.5 GiB cell. Peak memory is the high-water mark of resident memory during a
 // benchmark above what the process held before it (Linux: VmHWM, reset
 // through /proc/self/clear_refs).
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../tests/xlsx_fixture.h"
+#include "process_memory.h"
 #include "editor/editor_sql.h"
 #include "editor/editor_xlsx.h"
 #include "lib/sql_text.h"
@@ -29,29 +30,10 @@ const std::string kSheetPart = "xl/worksheets/sheet1.xml";
 
 std::string BenchPath() { return "/tmp/dalvero_import_bench_" + std::to_string(::getpid()) + ".xlsx"; }
 
-// Name (shared string), Count (General), Amount (#,##0.00), Share (0.0%),
-// Date (yyyy-mm-dd), Time (h:mm:ss).
 const std::string& Workbook() {
   static const std::string path = [] {
-    xlsx_fixture::Book book;
-    for (int i = 0; i < 1000; ++i) book.shared_strings.push_back("item-" + std::to_string(i));
-    book.num_fmts = {{164, "yyyy-mm-dd"}, {165, "h:mm:ss"}, {166, "0.0%"}};
-    book.xf_num_fmt_ids = {4, 166, 164, 165};
-    std::string xml = xlsx_fixture::Rows({{"Name", "Count", "Amount", "Share", "Date", "Time"}});
-    xml.reserve(static_cast<std::size_t>(kRows) * 200);
-    char buf[512];
-    for (int r = 2; r <= kRows + 1; ++r) {
-      std::snprintf(buf, sizeof buf,
-                    "<row r=\"%d\"><c r=\"A%d\" t=\"s\"><v>%d</v></c><c r=\"B%d\"><v>%d</v></c>"
-                    "<c r=\"C%d\" s=\"1\"><v>%.2f</v></c><c r=\"D%d\" s=\"2\"><v>%.2f</v></c>"
-                    "<c r=\"E%d\" s=\"3\"><v>%d</v></c><c r=\"F%d\" s=\"4\"><v>%.6f</v></c></row>",
-                    r, r, r % 1000, r, r, r, r * 1.37, r, (r % 100) / 100.0, r, 40000 + r % 5000, r,
-                    (r % 86400) / 86400.0);
-      xml += buf;
-    }
-    book.sheets = {{"Data", std::move(xml)}};
     std::string p = BenchPath();
-    if (!xlsx_fixture::Write(p, book)) std::abort();
+    if (!xlsx_fixture::Write(p, xlsx_fixture::MixedBook(kRows))) std::abort();
     return p;
   }();
   return path;
@@ -65,13 +47,7 @@ double SheetXmlBytes() {
   return static_cast<double>(st.size);
 }
 
-long StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return 0;
-}
+using bench_support::StatusKb;
 
 // Peak resident memory above the starting point, in bytes.
 class PeakMemory {
@@ -196,10 +172,43 @@ void BM_ImportWorkbook(benchmark::State& state) {
   Report(state, peak);
 }
 
+// A small archive holding one 1.5 GiB cell: the import must fail while the
+// cell is read, with memory bounded by the row limit rather than the cell.
+void BM_ImportOversizedCell(benchmark::State& state) {
+  const std::string path = BenchPath() + ".huge.xlsx";
+  xlsx_fixture::Book book;
+  book.sheets = {{"Huge", xlsx_fixture::Rows({{"Text"}, {"first"}}), std::size_t{3} << 29}};
+  if (!xlsx_fixture::Write(path, book)) {
+    state.SkipWithError("cannot write the workbook");
+    return;
+  }
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  state.counters["file_MB"] = static_cast<double>(file.tellg()) / 1e6;
+  PeakMemory peak;
+  for (auto _ : state) {
+    auto store = Editor::NewSQL();
+    Editor::EditorXlsx importer;
+    if (!store || !importer.Open(path)) {
+      state.SkipWithError("cannot open");
+      break;
+    }
+    std::lock_guard lock((*store)->Mutex);
+    auto st = importer.CopyDataToDB((*store)->db);
+    if (st) {
+      state.SkipWithError("the oversized cell was imported");
+      break;
+    }
+    state.SetLabel(st.error().text);
+  }
+  state.counters["peak_MB"] = peak.Bytes() / 1e6;
+  std::remove(path.c_str());
+}
+
 BENCHMARK(BM_InflateAndParseSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteGeneratedInserts)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadDisplayTexts)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportOversizedCell)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

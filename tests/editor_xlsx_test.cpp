@@ -27,10 +27,11 @@ class EditorXlsxTest : public ::testing::Test {
   }
 
   std::string Write(const std::string& file, const std::vector<xlsx_fixture::Sheet>& sheets,
-                    std::vector<int> xfs = {}) {
+                    std::vector<int> xfs = {}, std::vector<std::pair<int, std::string>> num_fmts = {}) {
     xlsx_fixture::Book book;
     book.sheets = sheets;
     book.xf_num_fmt_ids = std::move(xfs);
+    book.num_fmts = std::move(num_fmts);
     std::string path = (tmp_.path() / file).string();
     EXPECT_TRUE(xlsx_fixture::Write(path, book));
     return path;
@@ -93,6 +94,27 @@ TEST_F(EditorXlsxTest, ImportsEverySheetWithKeysTypesAndRows) {
   const std::string& costs = catalogue[0][1];
   EXPECT_EQ(Columns(costs), (Table{{"Share", "TEXT"}, {"Amount", "TEXT"}}));
   EXPECT_EQ(Data(costs), (Table{{"50%", "1,234"}, {"0.25", "7"}}));
+}
+
+// Shapes that Chinese users' workbooks often have: a NUL in a header, an
+// empty shared-string value, Chinese numerals and a locale date id in the
+// first data row.
+TEST_F(EditorXlsxTest, ImportsChineseWorkbooksWhole) {
+  std::string path = Write("cn.xlsx",
+                           {{"表一",
+                             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>金额</t></is></c>"
+                             "<c r=\"B1\" t=\"inlineStr\"><is><t>a_x0000_b</t></is></c>"
+                             "<c r=\"C1\" t=\"inlineStr\"><is><t>日期</t></is></c></row>"
+                             "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>12323</v></c><c r=\"B2\" t=\"s\"><v/></c>"
+                             "<c r=\"C2\" s=\"2\"><v>44644</v></c></row>"
+                             "<row r=\"3\"><c r=\"A3\"><v>5</v></c><c r=\"B3\"><v>6</v></c></row>"}},
+                           {164, 31}, {{164, "[DBNum2][$-804]General"}});
+  ASSERT_TRUE(Import(path));
+  Table catalogue = Catalogue();
+  ASSERT_EQ(catalogue.size(), 1u);
+  const std::string& key = catalogue[0][1];
+  EXPECT_EQ(Columns(key), (Table{{"金额", "TEXT"}, {"ab", "TEXT"}, {"日期", "TEXT"}}));
+  EXPECT_EQ(Data(key), (Table{{"壹万贰仟叁佰贰拾叁", "", "2022年3月24日"}, {"5", "6", ""}}));
 }
 
 TEST_F(EditorXlsxTest, StopsAtTheFirstSheetThatCannotBeImported) {

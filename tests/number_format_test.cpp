@@ -19,7 +19,10 @@ TEST(NumberFormatTest, RendersNumbersAsASpreadsheetShowsThem) {
       {"General", -0.1, "-0.1"},
       {"General", 0.1 + 0.2, "0.3"},  // binary noise past 15 digits
       {"General", 1e20, "1E+20"},
-      {"General", 1.23e15, "1230000000000000"},
+      {"General", 1.23e15, "1.23E+15"},  // a 16th digit would be made up
+      {"General", 123456789012345, "123456789012345"},
+      {"General", 0.00005, "0.00005"},
+      {"General", 3.5068523895692182E-6, "3.50685238956922E-06"},
       {"General", 1.5e-12, "1.5E-12"},
       {"0", 2.5, "3"},  // half away from zero
       {"0.00", 0.125, "0.13"},
@@ -29,7 +32,7 @@ TEST(NumberFormatTest, RendersNumbersAsASpreadsheetShowsThem) {
       {"#,##0", 0, "0"},
       {"#.##", 0.5, ".5"},
       {"0.0#", 3, "3.0"},
-      {"#.##", 12, "12"},
+      {"#.##", 12, "12."},  // the point stays when no fraction digit shows
       {"?.??", 1.5, "1.5 "},
       {"000-00", 12345, "123-45"},
       {"#,##0,", 1234567, "1,235"},

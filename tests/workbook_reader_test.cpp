@@ -137,15 +137,50 @@ TEST_F(WorkbookReaderTest, RefusesMoreSharedStringsThanTheLimit) {
   const std::string path = Write(book);
   EXPECT_LT(fs::file_size(path), 100000u);
 
-  auto refused = Platform::Workbook::Open(path, 1 << 20);
+  auto refused = Platform::Workbook::Open(path, {.shared_string_bytes = 1 << 20});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "workbook part xl/sharedStrings.xml holds more than 1048576 bytes of shared strings");
 
-  auto opened = Platform::Workbook::Open(path, 9 << 20);
+  auto opened = Platform::Workbook::Open(path, {.shared_string_bytes = 9 << 20});
   ASSERT_TRUE(opened) << opened.error().text;
   auto rows = ReadSheet(**opened, 0);
   ASSERT_TRUE(rows) << rows.error().text;
   EXPECT_EQ((*rows)[0][0].size(), std::size_t{8} << 20);
+}
+
+// A row's text is bounded while it is read, before it is held: one huge
+// cell, or one shared string repeated across a row, or a format repeating it.
+TEST_F(WorkbookReaderTest, RefusesARowWithMoreTextThanTheLimit) {
+  const std::size_t limit = 1 << 20;
+  struct Case {
+    const char* name;
+    xlsx_fixture::Sheet sheet;
+    const char* cell;  // where the row gives out, or none when it fits
+  } cases[] = {
+      {"one long cell", {"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", 3 << 20}, "A2"},
+      {"a cell at the limit", {"S", "", limit}, nullptr},
+      {"a shared string twice", {"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"}, "B1"},
+      {"a format repeating it", {"S", "<row r=\"1\"><c r=\"C1\" s=\"1\" t=\"s\"><v>0</v></c></row>"}, "C1"},
+  };
+  for (Case& c : cases) {
+    xlsx_fixture::Book book;
+    book.shared_strings = {std::string(limit / 2 + 1, 's')};
+    book.num_fmts = {{164, "@@"}};
+    book.xf_num_fmt_ids = {164};
+    book.sheets = {c.sheet};
+    auto wb = Platform::Workbook::Open(Write(book), {.row_text_bytes = limit});
+    ASSERT_TRUE(wb) << wb.error().text;
+    auto rows = ReadSheet(**wb, 0);
+    if (!c.cell) {
+      ASSERT_TRUE(rows) << c.name << ": " << rows.error().text;
+      EXPECT_EQ(rows->back()[0].size(), limit) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(rows) << c.name;
+    std::string row(c.cell + 1);
+    EXPECT_EQ(rows.error().text, "row " + row + " of sheet S holds more than 1048576 bytes of text (at cell " + c.cell + ")")
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,9 @@ namespace xlsx_fixture {
 struct Sheet {
   std::string name;
   std::string sheet_data;  // the XML inside <sheetData>
+  // When set, one more row after sheet_data: a single inline-string cell of
+  // this many 'x', generated while the archive is written (never in memory).
+  std::size_t long_cell_bytes = 0;
 };
 
 struct Book {
@@ -23,6 +29,7 @@ struct Book {
   std::vector<std::string> shared_strings;
   std::vector<std::pair<int, std::string>> num_fmts;  // custom id -> code
   std::vector<int> xf_num_fmt_ids;                     // cell format index -> number format id
+  std::vector<std::pair<int, std::string>> dxf_num_fmts;  // differential formats: id -> code
   bool date1904 = false;
 };
 
@@ -71,12 +78,65 @@ inline std::string Rows(const std::vector<std::vector<std::string>>& rows) {
   return xml;
 }
 
+// A sheet part streamed to libzip: head, then `count` x, then tail.
+struct LongPart {
+  std::string head, tail;
+  std::size_t count = 0;
+  std::size_t offset = 0;
+
+  std::size_t Size() const { return head.size() + count + tail.size(); }
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* p = static_cast<LongPart*>(state);
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN: p->offset = 0; return 0;
+      case ZIP_SOURCE_READ: {
+        auto* out = static_cast<char*>(data);
+        std::size_t n = 0;
+        while (n < len && p->offset < p->Size()) {
+          std::size_t at = p->offset;
+          std::size_t take;
+          if (at < p->head.size()) {
+            take = std::min<std::size_t>(len - n, p->head.size() - at);
+            std::copy_n(p->head.data() + at, take, out + n);
+          } else if (at < p->head.size() + p->count) {
+            take = std::min<std::size_t>(len - n, p->head.size() + p->count - at);
+            std::fill_n(out + n, take, 'x');
+          } else {
+            std::size_t from = at - p->head.size() - p->count;
+            take = std::min<std::size_t>(len - n, p->tail.size() - from);
+            std::copy_n(p->tail.data() + from, take, out + n);
+          }
+          n += take;
+          p->offset += take;
+        }
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_CLOSE: return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = p->Size();
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR: std::fill_n(static_cast<int*>(data), 2, 0); return 2 * sizeof(int);
+      case ZIP_SOURCE_FREE: return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default: return -1;
+    }
+  }
+};
+
 inline bool Write(const std::string& path, const Book& book) {
   int err = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!z) return false;
   std::vector<std::string> keep;  // libzip reads the buffers at close
   keep.reserve(16 + book.sheets.size() * 2);
+  std::vector<std::unique_ptr<LongPart>> long_parts;
   auto add = [&](const std::string& name, std::string data) {
     keep.push_back(std::move(data));
     zip_source_t* src = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
@@ -101,8 +161,17 @@ inline bool Write(const std::string& path, const Book& book) {
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     wb += "<sheet name=\"" + Escape(book.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     wb_rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
-    ok &= add("xl/worksheets/sheet" + n + ".xml",
-              head + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + book.sheets[i].sheet_data + "</sheetData></worksheet>");
+    std::string part = "xl/worksheets/sheet" + n + ".xml";
+    std::string open = head + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + book.sheets[i].sheet_data;
+    std::string close = "</sheetData></worksheet>";
+    if (book.sheets[i].long_cell_bytes == 0) {
+      ok &= add(part, open + close);
+      continue;
+    }
+    long_parts.push_back(std::make_unique<LongPart>(LongPart{
+        open + "<row><c t=\"inlineStr\"><is><t>", "</t></is></c></row>" + close, book.sheets[i].long_cell_bytes}));
+    zip_source_t* src = zip_source_function(z, &LongPart::Callback, long_parts.back().get());
+    ok &= src && zip_file_add(z, part.c_str(), src, ZIP_FL_OVERWRITE) >= 0;
   }
   wb_rels += "<Relationship Id=\"rIdS\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
              "<Relationship Id=\"rIdT\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
@@ -111,7 +180,10 @@ inline bool Write(const std::string& path, const Book& book) {
     styles += "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + Escape(code) + "\"/>";
   styles += "</numFmts><cellXfs><xf numFmtId=\"0\"/>";
   for (int id : book.xf_num_fmt_ids) styles += "<xf numFmtId=\"" + std::to_string(id) + "\" applyNumberFormat=\"1\"/>";
-  styles += "</cellXfs></styleSheet>";
+  styles += "</cellXfs><dxfs>";
+  for (const auto& [id, code] : book.dxf_num_fmts)
+    styles += "<dxf><numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + Escape(code) + "\"/></dxf>";
+  styles += "</dxfs></styleSheet>";
   std::string sst = head + "<sst xmlns=\"" + ns + "\">";
   for (const auto& s : book.shared_strings) sst += "<si><t xml:space=\"preserve\">" + Escape(s) + "</t></si>";
   sst += "</sst>";
@@ -127,6 +199,30 @@ inline bool Write(const std::string& path, const Book& book) {
     return false;
   }
   return zip_close(z) == 0;
+}
+
+// A large sheet "Data" for benchmarks: a header, then `rows` rows of Name
+// (shared string), Count (General), Amount (#,##0.00), Share (0.0%), Date
+// (yyyy-mm-dd) and Time (h:mm:ss).
+inline Book MixedBook(int rows) {
+  Book book;
+  for (int i = 0; i < 1000; ++i) book.shared_strings.push_back("item-" + std::to_string(i));
+  book.num_fmts = {{164, "yyyy-mm-dd"}, {165, "h:mm:ss"}, {166, "0.0%"}};
+  book.xf_num_fmt_ids = {4, 166, 164, 165};
+  std::string xml = Rows({{"Name", "Count", "Amount", "Share", "Date", "Time"}});
+  xml.reserve(static_cast<std::size_t>(rows) * 200);
+  char buf[512];
+  for (int r = 2; r <= rows + 1; ++r) {
+    std::snprintf(buf, sizeof buf,
+                  "<row r=\"%d\"><c r=\"A%d\" t=\"s\"><v>%d</v></c><c r=\"B%d\"><v>%d</v></c>"
+                  "<c r=\"C%d\" s=\"1\"><v>%.2f</v></c><c r=\"D%d\" s=\"2\"><v>%.2f</v></c>"
+                  "<c r=\"E%d\" s=\"3\"><v>%d</v></c><c r=\"F%d\" s=\"4\"><v>%.6f</v></c></row>",
+                  r, r, r % 1000, r, r, r, r * 1.37, r, (r % 100) / 100.0, r, 40000 + r % 5000, r,
+                  (r % 86400) / 86400.0);
+    xml += buf;
+  }
+  book.sheets = {{"Data", std::move(xml)}};
+  return book;
 }
 
 }  // namespace xlsx_fixture

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "platform/free_memory.h"
 
 namespace app {
 
@@ -44,7 +45,9 @@ std::map<std::string, std::string> App::GetVOLUME(const std::string& key) {
 std::string App::DeleteVOLUME(const std::string& key) {
   auto store = memsql_;
   if (!store) return kNoStore;
-  if (auto deleted = store->deleteImport(key); !deleted) return deleted.error().text;
+  auto deleted = store->deleteImport(key);
+  Platform::ReleaseFreeMemory();  // the dropped tables' pages and journal
+  if (!deleted) return deleted.error().text;
   return "";
 }
 

@@ -3,17 +3,24 @@
 
 #include "app/app.h"
 #include "editor/editor_xlsx.h"
+#include "platform/free_memory.h"
 
 namespace app {
 
 std::string App::ImportDataToDB(const std::string& path, bool /*flag*/) {
-  Editor::EditorXlsx importer;
-  if (auto st = importer.Open(path); !st) return "Error:" + st.error().text;
-  auto store = memsql();
-  if (!store) return "Error:" + StartupError().value_or("the editor store is not available");
-  std::lock_guard lock(store->Mutex);
-  if (auto st = importer.CopyDataToDB(store->db); !st) return "Error:" + st.error().text;
-  return "";
+  std::string result = [&]() -> std::string {
+    Editor::EditorXlsx importer;
+    if (auto st = importer.Open(path); !st) return "Error:" + st.error().text;
+    auto store = memsql();
+    if (!store) return "Error:" + StartupError().value_or("the editor store is not available");
+    std::lock_guard lock(store->Mutex);
+    if (auto st = importer.CopyDataToDB(store->db); !st) return "Error:" + st.error().text;
+    return "";
+  }();
+  // Once the importer is gone: the reader's and SQLite's working memory of
+  // a large import.
+  Platform::ReleaseFreeMemory();
+  return result;
 }
 
 }  // namespace app

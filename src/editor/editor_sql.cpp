@@ -61,6 +61,11 @@ Lib::Result<std::shared_ptr<EditorSQL>> NewSQL() {
   // silently read as a text literal: every data name is double-quoted.
   sqlite3_db_config(store->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(store->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // Pages of dropped tables can be handed back (deleteImport): in memory,
+  // free pages would otherwise stay allocated for the rest of the run.
+  // Set before the first table, as SQLite requires.
+  if (auto status = Lib::Exec(store->db, "PRAGMA auto_vacuum = INCREMENTAL"); !status)
+    return std::unexpected(status.error());
   for (const char* schema : {kCreateMedia, kCreateVolume})
     if (auto status = Lib::Exec(store->db, schema); !status) return std::unexpected(status.error());
   return store;

@@ -68,8 +68,9 @@ class EditorSQL {
   Lib::Result<bool> sheetNames(const std::string& pri_key, std::map<std::string, std::string>& into);
   // Declared columns of any table of the store; none when there is no such table.
   Lib::Result<std::vector<Lib::TableColumn>> tableColumns(const std::string& table);
-  // Drops the sheet tables of an import (those already gone are skipped) and
-  // removes its catalogue rows. The lock is taken per statement.
+  // Drops the sheet tables of an import (those already gone are skipped),
+  // removes its catalogue rows and frees the tables' pages. The lock is
+  // taken per statement.
   Lib::Status deleteImport(const std::string& pri_key);
   // The listed columns of a sheet table, all rows in stored order.
   Lib::Result<std::vector<std::vector<nlohmann::json>>> queryFields(const std::string& table,

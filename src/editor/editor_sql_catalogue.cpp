@@ -88,7 +88,9 @@ Lib::Status EditorSQL::deleteImport(const std::string& pri_key) {
   if (auto bound = stmt->Bind(1, pri_key); !bound) return bound;
   auto done = stmt->Step();
   if (!done) return std::unexpected(done.error());
-  return {};
+  // Give the dropped tables' pages back (a no-op for a store restored from
+  // an image saved without incremental vacuum).
+  return Lib::Exec(db, "PRAGMA incremental_vacuum");
 }
 
 }  // namespace Editor

@@ -74,6 +74,7 @@ Lib::Status EditorXlsx::createCopy(const std::string& pri_key, const std::string
   auto more = (*rows)->Next(header);
   if (!more) return std::unexpected(more.error());
   if (!*more) return Lib::Fail(sheet_name + " 没有检测到可用标头");
+  for (std::string& text : header) text = Lib::SheetColumnName(text);
   more = (*rows)->Next(cells);
   if (!more) return std::unexpected(more.error());
   if (!*more) return Lib::Fail(sheet_name + " 没有检测到可用数据");

@@ -67,6 +67,7 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
       auto more = (*rows)->Next(header);
       if (!more) return std::unexpected(more.error());
       if (!*more) return Lib::Fail(sheet + " 没有检测到可用表头");
+      for (std::string& text : header) text = Lib::SheetColumnName(text);
 
       // The whole sheet is read before the store's lock is taken: pushes and
       // queries of the display store wait only for the inserts.

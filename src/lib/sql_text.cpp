@@ -23,6 +23,12 @@ std::string Quote(std::string_view text, char quote) {
 
 std::string QuoteIdentifier(std::string_view name) { return Quote(name, '"'); }
 
+std::string SheetColumnName(std::string_view header_text) {
+  std::string name(header_text);
+  std::erase(name, '\0');
+  return name;
+}
+
 std::string QuoteText(std::string_view text) { return Quote(text, '\''); }
 
 bool ConvertsToDouble(std::string_view text) { return ParseDouble(text).has_value(); }

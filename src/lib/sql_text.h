@@ -15,6 +15,10 @@ namespace Lib {
 // empty one, names exactly itself.
 std::string QuoteIdentifier(std::string_view name);
 
+// The column name a workbook header text gives: the text without its NUL
+// characters, which SQL text cannot carry.
+std::string SheetColumnName(std::string_view header_text);
+
 // The text in single quotes, inner single quotes doubled.
 std::string QuoteText(std::string_view text);
 

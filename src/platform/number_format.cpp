@@ -16,6 +16,10 @@ using namespace number_format_detail;
 
 namespace {
 
+// How files written in Chinese spell "General" and "AM/PM".
+constexpr std::string_view kGeneralZh = "G/通用格式";
+constexpr std::string_view kAmPmZh = "上午/下午";
+
 bool StartsWithNoCase(std::string_view s, std::size_t i, std::string_view word) {
   if (s.size() - i < word.size()) return false;
   for (std::size_t k = 0; k < word.size(); ++k)
@@ -32,9 +36,26 @@ void AddLiteral(std::vector<Token>& tokens, std::string_view text) {
   tokens.push_back({Kind::Literal, std::string(text)});
 }
 
-// "[...]" contents: colour, condition, locale/currency tag or elapsed time.
+bool EqualsNoCase(std::string_view s, std::string_view word) {
+  return s.size() == word.size() && StartsWithNoCase(s, 0, word);
+}
+
+// The codes a locale tag for the system's own date or time forms stands
+// for, in this program's Chinese conventions; empty for any other bracket.
+std::string_view SystemFormCode(std::string_view body) {
+  if (EqualsNoCase(body, "$-F800") || EqualsNoCase(body, "$-x-sysdate")) return "yyyy\"年\"m\"月\"d\"日\"aaaa";
+  if (EqualsNoCase(body, "$-F400") || EqualsNoCase(body, "$-x-systime")) return "h:mm:ss";
+  return {};
+}
+
+// "[...]" contents: colour, condition, locale/currency tag, numeral style or
+// elapsed time.
 void ParseBracket(std::string_view body, Section& section) {
   if (body.empty()) return;
+  if (body.size() == 6 && StartsWithNoCase(body, 0, "dbnum") && body[5] >= '1' && body[5] <= '3') {
+    section.numerals = body[5] - '0';
+    return;
+  }
   char c0 = static_cast<char>(std::tolower(static_cast<unsigned char>(body[0])));
   bool same = std::all_of(body.begin(), body.end(), [&](char c) { return std::tolower(static_cast<unsigned char>(c)) == c0; });
   if (same && (c0 == 'h' || c0 == 'm' || c0 == 's')) {
@@ -61,7 +82,7 @@ void ParseBracket(std::string_view body, Section& section) {
     if (end == operand.c_str()) section.op = Op::None;
     return;
   }
-  // Colours ([Red], [Color10]), [DBNum1], [NatNum1] and the like: no text.
+  // Colours ([Red], [Color10]), [NatNum1] and the like: no text.
 }
 
 // The length of a run of `c` (case-insensitive) at s[i].
@@ -73,6 +94,7 @@ std::size_t RunLength(std::string_view s, std::size_t i, char c) {
 
 Section ParseSection(std::string_view s) {
   Section section;
+  std::string_view system_form;
   auto& t = section.tokens;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -100,7 +122,9 @@ Section ParseSection(std::string_view s) {
     } else if (c == '[') {
       std::size_t end = s.find(']', i + 1);
       if (end == std::string_view::npos) end = s.size();
-      ParseBracket(s.substr(i + 1, end - i - 1), section);
+      std::string_view body = s.substr(i + 1, end - i - 1);
+      if (system_form.empty()) system_form = SystemFormCode(body);
+      ParseBracket(body, section);
       i = end + 1;
     } else if (c == '0' || c == '#' || c == '?') {
       t.push_back({Kind::Digit, "", c});
@@ -129,7 +153,7 @@ Section ParseSection(std::string_view s) {
       ++section.percents;
       ++i;
     } else if (lc == 'e' && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
-      t.push_back({Kind::Exponent, "", 0, s[i + 1] == '+' ? 1 : 0});
+      t.push_back({Kind::Exponent, std::string(1, c), 0, s[i + 1] == '+' ? 1 : 0});
       section.scientific = true;
       i += 2;
     } else if (c == '/') {
@@ -155,13 +179,18 @@ Section ParseSection(std::string_view s) {
       t.push_back({Kind::At});
       section.text = true;
       ++i;
-    } else if (StartsWithNoCase(s, i, "general")) {
+    } else if (StartsWithNoCase(s, i, "general") || s.substr(i).starts_with(kGeneralZh)) {
       t.push_back({Kind::General});
       section.general = true;
-      i += 7;
-    } else if (StartsWithNoCase(s, i, "am/pm") || StartsWithNoCase(s, i, "a/p")) {
-      std::size_t n = StartsWithNoCase(s, i, "am/pm") ? 5 : 3;
+      i += StartsWithNoCase(s, i, "general") ? 7 : kGeneralZh.size();
+    } else if (StartsWithNoCase(s, i, "am/pm") || StartsWithNoCase(s, i, "a/p") || s.substr(i).starts_with(kAmPmZh)) {
+      std::size_t n = StartsWithNoCase(s, i, "am/pm") ? 5 : StartsWithNoCase(s, i, "a/p") ? 3 : kAmPmZh.size();
       t.push_back({Kind::AmPm, std::string(s.substr(i, n))});
+      section.date = true;
+      i += n;
+    } else if (lc == 'a' && RunLength(s, i, 'a') >= 3) {
+      std::size_t n = RunLength(s, i, 'a');
+      t.push_back({Kind::CjkWeekday, "", 0, static_cast<int>(n)});
       section.date = true;
       i += n;
     } else if (lc == 'y' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'm') {
@@ -178,10 +207,16 @@ Section ParseSection(std::string_view s) {
       i += len;
     }
   }
+  if (!system_form.empty()) {  // the system's form replaces the rest of the code
+    Section system = ParseSection(system_form);
+    system.op = section.op;
+    system.operand = section.operand;
+    return system;
+  }
   return section;
 }
 
-// m/mm next to hours or seconds are minutes.
+// m/mm after hours or seconds, or before seconds, are minutes.
 void ResolveMinutes(Section& section) {
   auto& t = section.tokens;
   auto is_time = [](Kind k) { return k != Kind::Literal; };
@@ -190,7 +225,8 @@ void ResolveMinutes(Section& section) {
     bool minute = false;
     for (std::size_t j = i; j-- > 0;) {
       if (!is_time(t[j].kind)) continue;
-      minute = t[j].kind == Kind::Hour || t[j].kind == Kind::ElapsedHour;
+      Kind k = t[j].kind;
+      minute = k == Kind::Hour || k == Kind::ElapsedHour || k == Kind::Second || k == Kind::ElapsedSecond;
       break;
     }
     for (std::size_t j = i + 1; !minute && j < t.size(); ++j) {
@@ -259,13 +295,16 @@ std::string FormatGeneral(double value) {
   }
   *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
   int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
-  if (exp10 >= -9 && exp10 < 16) {
+  // Fixed notation up to 15 integer digits (more would invent digits) and
+  // down to 0.0001; smaller magnitudes stay fixed only while they are as
+  // short as a General column shows them ("0.000012345").
+  if (exp10 < 15 && exp10 >= -9) {
     Fixed f = ToFixed(value, 14 - exp10);
     std::string s = (value < 0 ? "-" : "") + (f.int_digits.empty() ? std::string("0") : f.int_digits);
     std::string frac = f.frac_digits;
     while (!frac.empty() && frac.back() == '0') frac.pop_back();
     if (!frac.empty()) s += "." + frac;
-    return s;
+    if (exp10 >= -4 || s.size() - (value < 0) <= 11) return s;
   }
   // Scientific: mantissa with up to 15 significant digits, exponent of at least two digits.
   std::string mantissa(buf, std::strchr(buf, 'e'));
@@ -303,6 +342,15 @@ std::string_view BuiltinNumberFormatCode(int id) {
     case 20: return "h:mm";
     case 21: return "h:mm:ss";
     case 22: return "m/d/yyyy h:mm";
+    // Locale dates and times, as a Chinese (zh-CN) installation shows them.
+    case 27: case 36: case 50: case 52: case 57: return "yyyy\"年\"m\"月\"";
+    case 28: case 29: case 51: case 53: case 54: case 58: return "m\"月\"d\"日\"";
+    case 30: return "m-d-yy";
+    case 31: return "yyyy\"年\"m\"月\"d\"日\"";
+    case 32: return "h\"时\"mm\"分\"";
+    case 33: return "h\"时\"mm\"分\"ss\"秒\"";
+    case 34: case 55: return "上午/下午h\"时\"mm\"分\"";
+    case 35: case 56: return "上午/下午h\"时\"mm\"分\"ss\"秒\"";
     case 37: return "#,##0_);\\(#,##0\\)";
     case 38: return "#,##0_);[Red]\\(#,##0\\)";
     case 39: return "#,##0.00_);\\(#,##0.00\\)";
@@ -385,9 +433,10 @@ std::string NumberFormat::FormatNumber(double value, bool date1904) const {
     chosen = numeric(0);
     sign = value < 0;
   }
-  if (chosen->general && chosen->tokens.size() == 1) return (sign ? "-" : "") + FormatGeneral(std::fabs(value));
-  double a = std::fabs(value);
   const Section& s = *chosen;
+  auto numerals = [&](std::string text) { return s.numerals ? NumeralText(text, s.numerals) : text; };
+  if (s.general && s.tokens.size() == 1) return (sign ? "-" : "") + numerals(FormatGeneral(std::fabs(value)));
+  double a = std::fabs(value);
   // Past year 9999 a date has no text; show the number.
   if (s.date) return a < kMaxSerial ? RenderDateTime(s, sign ? value : a, date1904) : FormatGeneral(value);
   for (int k = 0; k < s.percents; ++k) a *= 100;
@@ -396,7 +445,7 @@ std::string NumberFormat::FormatNumber(double value, bool date1904) const {
   std::string body = s.fraction ? RenderFraction(s, a) : RenderDecimal(s, a);
   // No minus on a value that shows as zero.
   bool shows_digit = body.find_first_of("123456789") != std::string::npos;
-  return (sign && shows_digit ? "-" : "") + body;
+  return (sign && shows_digit ? "-" : "") + numerals(std::move(body));
 }
 
 std::string NumberFormat::FormatText(std::string_view text) const {

@@ -1,6 +1,8 @@
 // Displayed text of a workbook cell: a value rendered through a spreadsheet
 // number-format code ("#,##0.00", "yyyy-mm-dd", "0%;[Red]-0%", "@"...), in the
-// en-US conventions a spreadsheet uses when no locale says otherwise.
+// en-US conventions a spreadsheet uses when no locale says otherwise; the
+// locale's own forms (locale date ids, [$-F800] system dates, [DBNum1]
+// numerals, 上午/下午) are the Chinese ones.
 //
 // A NumberFormat is parsed once per distinct code and is immutable afterwards,
 // so one instance can be shared by any number of threads. Parsing never fails:
@@ -15,8 +17,9 @@
 
 namespace Platform {
 
-// The code of a built-in number-format id (0-49), or an empty view for ids
-// that have no fixed code. Id 0 is "General".
+// The code of a built-in number-format id (0-58), or an empty view for ids
+// that have no fixed code. Id 0 is "General"; the locale date and time ids
+// (27-36, 50-58) have their Chinese codes.
 std::string_view BuiltinNumberFormatCode(int id);
 
 class NumberFormat {
@@ -47,7 +50,8 @@ class NumberFormat {
 };
 
 // The text "General" gives a number: up to 15 significant digits, no
-// trailing zeros, scientific notation for very large or small magnitudes.
+// trailing zeros, scientific notation from 1E+15 on and below 0.0001 when the
+// fixed form would be long (3.50685238956922E-06).
 std::string FormatGeneral(double value);
 
 }  // namespace Platform

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <string_view>
 #include <tuple>
 
 #include "platform/number_format_sections.h"
@@ -79,7 +81,8 @@ class IntegerWriter {
       } else {
         continue;
       }
-      if (grouping_ && started_ && p > 0 && p % 3 == 0) out += ',';
+      // A separator not yet reached by a digit is blank under '?', as its digit is.
+      if (grouping_ && p > 0 && p % 3 == 0 && (started_ || ph == '?')) out += started_ ? ',' : ' ';
     }
   }
 
@@ -159,12 +162,11 @@ std::string RenderDecimal(const Section& s, double a) {
         break;
       case Kind::Point:
         if (n_int == 0) out += f.int_digits;  // ".00" still shows the integer digits
-        // "#.##" shows 12 as "12": no point when every fraction digit vanished.
-        if (n_frac == 0 || std::any_of(frac.begin(), frac.end(), [](char d) { return d != '\0'; })) out += '.';
+        out += '.';  // also when every fraction digit vanished: "#.##" shows 12 as "12."
         break;
       case Kind::Percent: out += '%'; break;
       case Kind::Exponent:
-        out += 'E';
+        out += tok.text;
         if (exponent < 0) out += '-';
         else if (tok.width) out += '+';
         break;
@@ -304,11 +306,12 @@ std::string Pad(int64_t v, int width) {
 std::string RenderDateTime(const Section& s, double v, bool date1904) {
   const auto& t = s.tokens;
   int sub_digits = 0;
-  bool ampm = false, elapsed = false;
+  bool ampm = false, elapsed = false, elapsed_seconds = false;
   for (const Token& tok : t) {
     if (tok.kind == Kind::SubSecond) sub_digits = std::max(sub_digits, tok.width);
     ampm |= tok.kind == Kind::AmPm;
     elapsed |= tok.kind == Kind::ElapsedHour || tok.kind == Kind::ElapsedMinute || tok.kind == Kind::ElapsedSecond;
+    elapsed_seconds |= tok.kind == Kind::ElapsedSecond;
   }
   int64_t sub_scale = 1;
   for (int k = 0; k < sub_digits; ++k) sub_scale *= 10;
@@ -329,56 +332,60 @@ std::string RenderDateTime(const Section& s, double v, bool date1904) {
   if (date1904) {
     date = CivilFromDays(days - 24107);  // 1904-01-01
     weekday = static_cast<int>(((days + 5) % 7 + 7) % 7);
-  } else if (days == 60) {
-    date = {1900, 2, 29};  // the leap day the 1900 system counts
-    weekday = 3;
   } else {
-    int64_t from_epoch = days < 60 ? days - 25568 : days - 25569;  // 1899-12-31 / 1899-12-30
-    date = CivilFromDays(from_epoch);
-    weekday = static_cast<int>(((from_epoch + 4) % 7 + 7) % 7);
+    // The 1900 system counts a 1900-02-29 and a day 0 of January 1900, so
+    // its weekdays before March 1900 are a day off the calendar's.
+    if (days == 60) date = {1900, 2, 29};
+    else if (days == 0) date = {1900, 1, 0};
+    else date = CivilFromDays(days < 60 ? days - 25568 : days - 25569);  // 1899-12-31 / 1899-12-30
+    weekday = static_cast<int>(((days + 6) % 7 + 7) % 7);
   }
+
+  // Counts in Chinese numerals under [DBNum1]..[DBNum3]; years digit by digit.
+  auto count = [&](int64_t v, int width) {
+    return s.numerals ? NumeralNumber(std::to_string(v), s.numerals, true) : Pad(v, width);
+  };
+  auto digits = [&](std::string text) { return s.numerals ? NumeralDigits(text, s.numerals) : text; };
 
   std::string out = minus ? "-" : "";
   for (const Token& tok : t) {
     switch (tok.kind) {
       case Kind::Year:
-        out += tok.width <= 2 ? Pad(date.year % 100, 2) : Pad(date.year, 4);
+        out += digits(tok.width <= 2 ? Pad(date.year % 100, 2) : Pad(date.year, 4));
         break;
       case Kind::Month:
-        if (tok.width <= 2) out += Pad(date.month, tok.width);
+        if (tok.width <= 2) out += count(date.month, tok.width);
         else if (tok.width == 3) out += std::string(kMonths[date.month - 1]).substr(0, 3);
         else if (tok.width == 5) out += kMonths[date.month - 1][0];
         else out += kMonths[date.month - 1];
         break;
       case Kind::Day:
-        if (tok.width <= 2) out += Pad(date.day, tok.width);
+        if (tok.width <= 2) out += count(date.day, tok.width);
         else if (tok.width == 3) out += std::string(kWeekdays[weekday]).substr(0, 3);
         else out += kWeekdays[weekday];
         break;
+      case Kind::CjkWeekday: out += CjkWeekdayName(weekday, tok.width == 3); break;
       case Kind::Hour: {
         int h = hour;
         if (ampm) h = h % 12 == 0 ? 12 : h % 12;
-        out += Pad(h, std::min(tok.width, 2));
+        out += count(h, std::min(tok.width, 2));
         break;
       }
-      case Kind::Minute: out += Pad(minute, std::min(tok.width, 2)); break;
-      case Kind::Second: out += Pad(second, std::min(tok.width, 2)); break;
-      case Kind::SubSecond: {
-        std::string digits = Pad(sub, sub_digits);
-        out += "." + digits.substr(0, tok.width);
-        break;
-      }
-      case Kind::ElapsedHour: out += Pad(secs_total / 3600, tok.width); break;
-      case Kind::ElapsedMinute: out += Pad(secs_total / 60, tok.width); break;
-      case Kind::ElapsedSecond: out += Pad(secs_total, tok.width); break;
+      case Kind::Minute: out += count(minute, std::min(tok.width, 2)); break;
+      // Beside an elapsed [s], "ss" is the elapsed count too.
+      case Kind::Second: out += count(elapsed_seconds ? secs_total : second, std::min(tok.width, 2)); break;
+      case Kind::SubSecond: out += "." + digits(Pad(sub, sub_digits).substr(0, tok.width)); break;
+      case Kind::ElapsedHour: out += count(secs_total / 3600, tok.width); break;
+      case Kind::ElapsedMinute: out += count(secs_total / 60, tok.width); break;
+      case Kind::ElapsedSecond: out += count(secs_total, tok.width); break;
       case Kind::AmPm: {
-        bool pm = hour >= 12;
-        if (tok.text.size() == 5) {
-          std::string_view word = tok.text;
-          out += pm ? word.substr(3, 2) : word.substr(0, 2);
-        } else {
-          out += pm ? tok.text[2] : tok.text[0];
-        }
+        // "AM/PM" prints in capitals however it is written; "a/p" keeps its case.
+        std::string_view word = tok.text;
+        std::size_t bar = word.find('/');
+        std::string mark(hour >= 12 ? word.substr(bar + 1) : word.substr(0, bar));
+        if (word.size() == 5)
+          for (char& c : mark) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out += mark;
         break;
       }
       case Kind::Literal: out += tok.text; break;

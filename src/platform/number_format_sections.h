@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/number_format.h"
@@ -35,12 +36,13 @@ enum class Kind {
   ElapsedHour,
   ElapsedMinute,
   ElapsedSecond,
+  CjkWeekday,   // "aaa" (一), "aaaa" (星期一)
 };
 
 struct NumberFormat::Token {
   Token(Kind k, std::string t = {}, char p = 0, int w = 0) : kind(k), text(std::move(t)), ph(p), width(w) {}
   Kind kind;
-  std::string text;  // Literal text; AmPm spelling
+  std::string text;  // Literal text; AmPm spelling; Exponent letter
   char ph;           // Digit: placeholder character
   int width;         // date/time token length; exponent: 1 when "+"; FixedDenom: denominator
 };
@@ -59,6 +61,7 @@ struct NumberFormat::Section {
   int percents = 0;
   bool scientific = false;
   bool fraction = false;
+  int numerals = 0;       // [DBNum1]..[DBNum3]: Chinese numerals instead of digits
 };
 
 using Token = NumberFormat::Token;
@@ -88,6 +91,20 @@ std::string RenderDecimal(const Section& s, double a);
 std::string RenderFraction(const Section& s, double a);
 // Takes the signed serial (elapsed times print their own minus sign).
 std::string RenderDateTime(const Section& s, double v, bool date1904);
+
+// --- Chinese numerals (number_format_numerals.cpp) ---------------------------------
+// Styles 1 (一二三, 〇), 2 (壹贰叁, 零: the financial form), 3 (full-width digits).
+
+// Each digit on its own: 2019 -> 二〇一九.
+std::string NumeralDigits(std::string_view digits, int style);
+// A whole number read out with place units: 12323 -> 一万二千三百二十三. A
+// count in a date or time drops the "one" before ten (十四 instead of 一十四).
+std::string NumeralNumber(std::string_view digits, int style, bool date_count);
+// Rendered number text with its digits as numerals: the integer part read
+// out with units (its grouping commas dropped), other digits one by one.
+std::string NumeralText(std::string_view rendered, int style);
+// 星期日 .. 星期六 (weekday 0 is Sunday); `short_form` gives 日 .. 六.
+std::string CjkWeekdayName(int weekday, bool short_form);
 
 }  // namespace number_format_detail
 }  // namespace Platform

@@ -140,6 +140,13 @@ std::string ResolvePart(const std::string& base_dir, const std::string& target) 
   return out;
 }
 
+// 0 -> "A", 27 -> "AB".
+std::string ColumnName(int64_t col) {
+  std::string name;
+  for (++col; col > 0; col = (col - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (col - 1) % 26));
+  return name;
+}
+
 std::string DirOf(const std::string& part) {
   std::size_t slash = part.rfind('/');
   return slash == std::string::npos ? "" : part.substr(0, slash + 1);
@@ -182,6 +189,7 @@ struct Workbook::Impl {
   std::vector<NumberFormat> formats;  // by cell format (xf) index
   NumberFormat general;
   bool date1904 = false;
+  WorkbookLimits limits;
 
   ~Impl() {
     if (zip) zip_discard(zip);
@@ -276,9 +284,14 @@ struct Workbook::Impl {
     std::map<int, std::string> codes;
     std::vector<int> xf_ids;
     bool in_cell_xfs = false;
+    // Only the workbook's own list: a differential format's numFmt (in
+    // <dxfs>) belongs to conditional formatting and may reuse any id.
+    bool in_num_fmts = false;
     SaxHandler h;
     h.start = [&](std::string_view name, const XML_Char** atts) {
-      if (name == "numFmt") {
+      if (name == "numFmts") {
+        in_num_fmts = true;
+      } else if (name == "numFmt" && in_num_fmts) {
         const char* id = Attr(atts, "numFmtId");
         const char* code = Attr(atts, "formatCode");
         if (id && code) codes[std::atoi(id)] = code;
@@ -291,6 +304,7 @@ struct Workbook::Impl {
     };
     h.end = [&](std::string_view name) {
       if (name == "cellXfs") in_cell_xfs = false;
+      if (name == "numFmts") in_num_fmts = false;
     };
     if (auto st = ParsePart(zip, part, h); !st) return st;
     std::map<int, NumberFormat> by_id;
@@ -312,8 +326,9 @@ struct Workbook::Impl {
 Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Workbook::~Workbook() = default;
 
-Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path, std::size_t max_shared_string_bytes) {
+Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path, WorkbookLimits limits) {
   auto impl = std::make_unique<Impl>();
+  impl->limits = limits;
   int error = 0;
   impl->zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!impl->zip) {
@@ -333,7 +348,7 @@ Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path, s
   if (auto st = impl->ReadRelationships(rels_part, dir, ids, types); !st) return std::unexpected(st.error());
   if (auto st = impl->ReadWorkbook(workbook_part, ids); !st) return std::unexpected(st.error());
   if (types.count("sharedStrings") && impl->Has(types["sharedStrings"]))
-    if (auto st = impl->ReadSharedStrings(types["sharedStrings"], max_shared_string_bytes); !st) return std::unexpected(st.error());
+    if (auto st = impl->ReadSharedStrings(types["sharedStrings"], limits.shared_string_bytes); !st) return std::unexpected(st.error());
   if (types.count("styles") && impl->Has(types["styles"]))
     if (auto st = impl->ReadStyles(types["styles"]); !st) return std::unexpected(st.error());
   return std::unique_ptr<Workbook>(new Workbook(std::move(impl)));
@@ -357,6 +372,7 @@ Lib::Status Workbook::Close() {
 
 struct SheetRows::Impl {
   const Workbook::Impl* book = nullptr;
+  std::string sheet;
   std::string part;
   zip_file_t* file = nullptr;
   XML_Parser parser = nullptr;
@@ -373,14 +389,18 @@ struct SheetRows::Impl {
   int64_t col = -1;
   std::vector<std::string> cells;
   bool row_has_value = false;
+  std::size_t row_bytes = 0;  // text of the row's cells so far
   // Cell being parsed.
   std::string cell_type;
   std::size_t cell_xf = 0;
   bool cell_has_value = false;
   bool in_value = false;
+  bool in_inline = false;  // inside <is>
+  bool has_inline = false;
   bool in_text = false;
   int phonetic = 0;
-  std::string value;
+  std::string value;        // <v>
+  std::string inline_text;  // <is><t>
 
   // Rows handed out.
   bool pending = false;
@@ -396,6 +416,21 @@ struct SheetRows::Impl {
   void Stop(std::string text) {
     if (error.empty()) error = std::move(text);
     XML_StopParser(parser, XML_FALSE);
+  }
+
+  // Refused while it is read: such a row could never be stored, and reading
+  // it whole first would take gigabytes.
+  void StopTooLong() {
+    Stop("row " + std::to_string(row_number) + " of sheet " + sheet + " holds more than " +
+         std::to_string(book->limits.row_text_bytes) + " bytes of text (at cell " + ColumnName(col) +
+         std::to_string(row_number) + ")");
+  }
+
+  void Text(std::string_view s) {
+    std::string* target = in_value ? &value : in_text && in_inline ? &inline_text : nullptr;
+    if (!target || !error.empty()) return;
+    if (row_bytes + value.size() + inline_text.size() + s.size() > book->limits.row_text_bytes) return StopTooLong();
+    target->append(s);
   }
 
   static int64_t ParseIndex(const char* text, int64_t fallback) { return text ? std::atoll(text) : fallback; }
@@ -414,6 +449,7 @@ struct SheetRows::Impl {
       col = -1;
       cells.clear();
       row_has_value = false;
+      row_bytes = 0;
     } else if (name == "c" && in_row) {
       const char* ref = Attr(atts, "r");
       int64_t c = 0;
@@ -430,10 +466,13 @@ struct SheetRows::Impl {
       cell_xf = static_cast<std::size_t>(ParseIndex(Attr(atts, "s"), 0));
       cell_has_value = false;
       value.clear();
+      inline_text.clear();
+      in_inline = has_inline = false;
     } else if (name == "v" || name == "f") {
       in_value = name == "v";
       cell_has_value = true;
     } else if (name == "is") {
+      in_inline = has_inline = true;
       cell_has_value = true;
     } else if (name == "rPh") {
       ++phonetic;
@@ -449,14 +488,19 @@ struct SheetRows::Impl {
       return;
     } else if (name == "v") {
       in_value = false;
+    } else if (name == "is") {
+      in_inline = false;
     } else if (name == "t") {
       in_text = false;
     } else if (name == "rPh") {
       --phonetic;
     } else if (name == "c" && in_row) {
       if (!cell_has_value) return;
+      if (cell_type == "s" && value.empty()) return;  // <v/>: no string chosen, an empty cell
       auto text = Display();
       if (!text) return Stop(text.error().text);
+      row_bytes += text->size();  // a format can repeat the text ("@ @")
+      if (row_bytes > book->limits.row_text_bytes) return StopTooLong();
       if (cells.size() <= static_cast<std::size_t>(col)) cells.resize(col + 1);
       cells[col] = std::move(*text);
       row_has_value = true;
@@ -479,7 +523,9 @@ struct SheetRows::Impl {
         return Lib::Fail("shared string " + value + " does not exist in " + part);
       return format.FormatText(book->shared_strings[index]);
     }
-    if (cell_type == "inlineStr" || cell_type == "str") return format.FormatText(DecodeEscapes(value));
+    // An inline string's text is its <is>, whatever <v> a writer adds.
+    if (cell_type == "inlineStr") return format.FormatText(DecodeEscapes(has_inline ? inline_text : value));
+    if (cell_type == "str") return format.FormatText(DecodeEscapes(value));
     if (cell_type == "b") return std::string(value == "1" || value == "true" ? "TRUE" : "FALSE");
     if (cell_type == "e") return value;
     if (value.empty()) return std::string();  // a formula without a cached result
@@ -530,6 +576,7 @@ Lib::Result<std::unique_ptr<SheetRows>> Workbook::Rows(std::size_t index) {
   if (index >= impl_->sheet_parts.size()) return Lib::Fail("the workbook has no sheet " + std::to_string(index + 1));
   auto rows = std::make_unique<SheetRows::Impl>();
   rows->book = impl_.get();
+  rows->sheet = impl_->sheet_names[index];
   rows->part = impl_->sheet_parts[index];
   rows->file = zip_fopen(impl_->zip, rows->part.c_str(), 0);
   if (!rows->file) return Lib::Fail("cannot open sheet " + impl_->sheet_names[index] + ": " + zip_strerror(impl_->zip));
@@ -543,8 +590,7 @@ Lib::Result<std::unique_ptr<SheetRows>> Workbook::Rows(std::size_t index) {
       },
       [](void* u, const XML_Char* name) { static_cast<SheetRows::Impl*>(u)->EndElement(Local(name)); });
   XML_SetCharacterDataHandler(rows->parser, [](void* u, const XML_Char* s, int len) {
-    auto* r = static_cast<SheetRows::Impl*>(u);
-    if (r->in_value || (r->in_text && r->cell_has_value)) r->value.append(s, len);
+    static_cast<SheetRows::Impl*>(u)->Text(std::string_view(s, len));
   });
   return std::unique_ptr<SheetRows>(new SheetRows(std::move(rows)));
 }

@@ -26,6 +26,17 @@ namespace Platform {
 
 class Workbook;
 
+// What one open workbook may hold in memory, so that a small archive cannot
+// inflate into all of it.
+struct WorkbookLimits {
+  // The shared strings (every distinct text of the workbook) stay in memory
+  // while it is open.
+  std::size_t shared_string_bytes = std::size_t{1} << 30;
+  // The texts of one row, and so of one cell: SQLite's default limit on a
+  // string or a row, past which the row could not be stored anyway.
+  std::size_t row_text_bytes = 1000000000;
+};
+
 // The rows of one sheet from row 1 on. A row the file leaves out before the
 // last row holding a value comes back without cells; rows after the last
 // such row are not returned.
@@ -37,6 +48,7 @@ class SheetRows {
 
   // Fills `cells` with the next row's texts, from column A to the row's last
   // cell holding a value or a formula (empty texts between). False at the end.
+  // A row with more text than the limits allow fails while it is read.
   Lib::Result<bool> Next(std::vector<std::string>& cells);
 
   struct Impl;
@@ -49,12 +61,8 @@ class SheetRows {
 
 class Workbook {
  public:
-  // The shared strings (every distinct text of the workbook) stay in memory
-  // while it is open; a workbook holding more than `max_shared_string_bytes`
-  // of them is refused.
-  static constexpr std::size_t kMaxSharedStringBytes = std::size_t{1} << 30;
-  static Lib::Result<std::unique_ptr<Workbook>> Open(const std::string& path,
-                                                     std::size_t max_shared_string_bytes = kMaxSharedStringBytes);
+  // A workbook holding more shared strings than `limits` allow is refused.
+  static Lib::Result<std::unique_ptr<Workbook>> Open(const std::string& path, WorkbookLimits limits = {});
   ~Workbook();
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
