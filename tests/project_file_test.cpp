@@ -48,7 +48,7 @@ TEST_F(ProjectFileTest, RoundTripsViewAndImage) {
     EXPECT_EQ(read->dbData, c.db);
     EXPECT_EQ(read->viewData, c.view);
     EXPECT_EQ(read->serverKey, "");
-    EXPECT_EQ(SplitMessages(file).size(), 18u);
+    EXPECT_EQ(SplitMessages(file).size(), 19u);  // the records, the type definition and the seal
     EXPECT_EQ(Payload(file, Msg(14)).size(), c.view.size() + 16);  // empty view: the IV alone
   }
 }
@@ -166,8 +166,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
 TEST_F(ProjectFileTest, OpeningRenewsTheKeySetAndTakesTheServerKey) {
   Core::KEY key;
   ASSERT_TRUE(key.initAppKeys());
-  WriteFile(Path("image.db"), "database image");
-  ASSERT_TRUE(key.EncryptProjectData(Path("a.QOVE"), Path("image.db"), "view text"));
+  ASSERT_TRUE(key.EncryptProjectData(Path("a.QOVE"), "database image", "view text"));
 
   const auto before = key.Snapshot();
   auto opened = key.DecryptProjectData(Path("a.QOVE"));
@@ -193,9 +192,6 @@ TEST_F(ProjectFileTest, OpeningRenewsTheKeySetAndTakesTheServerKey) {
   EXPECT_EQ(failed.ViewData, "");
   EXPECT_EQ(failed.DbData, "");
   EXPECT_EQ(key.Snapshot(), kept);
-
-  EXPECT_FALSE(key.EncryptProjectData(Path("c.QOVE"), Path("missing.db"), "v"));
-  EXPECT_FALSE(std::filesystem::exists(Path("c.QOVE")));
 }
 
 }  // namespace

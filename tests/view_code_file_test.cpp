@@ -90,9 +90,8 @@ TEST_F(ViewCodeFileTest, KeySetExportAndImportLeaveTheKeySetAlone) {
   Core::KEY key;
   ASSERT_TRUE(key.initAppKeys());
   key.InitServerKey();
-  WriteFile(Path("image.db"), "image bytes");
   const auto before = key.Snapshot();
-  ASSERT_TRUE(key.ExportViewCode(Path("k.QOVC"), Path("image.db"), "view", "info", "pw"));
+  ASSERT_TRUE(key.ExportViewCode(Path("k.QOVC"), "image bytes", "view", "info", "pw"));
   auto r = Core::ImportViewCode(Path("k.QOVC"), "pw");
   ASSERT_EQ(r.Err, "");
   EXPECT_EQ(r.DbData, "image bytes");
@@ -116,7 +115,7 @@ TEST_F(ViewCodeFileTest, RecordLayoutAndDerivedValues) {
   for (auto [record, size] : sizes) EXPECT_EQ(Payload(file, Msg(record)).size(), size) << record;
   EXPECT_EQ(testsupport::Message(file, SplitMessages(file)[kTypeDefinitionMsg]),
             std::string("\x0E\xFF\x81\x01\x01\x02\xFF\x82\x00\x01\x06\x01\x40\x00\x00", 15));
-  EXPECT_EQ(SplitMessages(file).size(), 22u);
+  EXPECT_EQ(SplitMessages(file).size(), 23u);  // the records, the type definition and the seal
 }
 
 TEST_F(ViewCodeFileTest, OuterKeyIterationsFollowTheDigitSum) {
