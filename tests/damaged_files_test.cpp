@@ -153,7 +153,8 @@ TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsMustBeJson) {
     const char* view;
     const char* info;
     const char* error;
-  } cases[] = {{kViewData, kDocInfo, ""}, {"[", kDocInfo, "视图数据已损坏"}, {kViewData, "\xff", "文档信息已损坏"}};
+  } cases[] = {
+      {kViewData, kDocInfo, ""}, {"[", kDocInfo, "视图数据已损坏"}, {kViewData, "\xff", "文档信息已损坏"}};
   for (const auto& c : cases) {
     store_test::Exec(app.displaysql()->db, "DELETE FROM MEDIA");
     const auto before = store_test::Content(app.displaysql()->db);

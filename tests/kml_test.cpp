@@ -162,7 +162,7 @@ class ReadKmlFileTest : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
   json Call() {
     auto r = app::OperationCatalogue::Instance().Call(app, "ReadKmlFile", json::array({"view", "component"}));
-    EXPECT_TRUE(r);
+    EXPECT_TRUE(r) << r.error().text;
     return r ? *r : json();
   }
 

@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "core/key.h"
+#include "core/stream_seal.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "protected_file_support.h"
@@ -131,7 +132,8 @@ TEST_F(ProjectFileTest, IdentityAndVersionMessages) {
   EXPECT_EQ(Read(with_version("1.0.0-rc.1+build")).error().text, "invalid AES key size 0");
   EXPECT_EQ(Read(with_version("1.0")).error().text, "invalid AES key size 0");  // older, but no key for it
   EXPECT_EQ(Read(with_version("x\x01")).error().text, "Malformed version: x\\x01");
-  EXPECT_TRUE(Read(with_version("1.0.0")));
+  // Even the same version, enciphered afresh, changes bytes the seal covers.
+  EXPECT_EQ(Read(with_version("1.0.0")).error().text, Core::kDamagedFile);
 
   std::string index_two = file;
   index_two[SplitMessages(file)[Msg(8)].offset + 3] = 0x04;
@@ -142,12 +144,17 @@ TEST_F(ProjectFileTest, EmptyAndCutFilesFail) {
   const std::string file = Write("db", "view");
   EXPECT_EQ(Read("").error().text, "record stream: unexpected EOF");
   const auto spans = SplitMessages(file);
+  const auto seal = spans.back();
   for (const auto& s : spans) {
+    if (s.offset == seal.offset) break;
     EXPECT_EQ(Read(file.substr(0, s.offset + s.size / 2)).error().text, "record stream: unexpected EOF");
-    if (s.offset + s.size < file.size()) {
+    if (s.offset + s.size < seal.offset) {
       EXPECT_EQ(Read(file.substr(0, s.offset + s.size)).error().text, "record stream: unexpected EOF");
     }
   }
+  // A cut seal is damage; no seal at all is a file of an older copy.
+  EXPECT_EQ(Read(file.substr(0, seal.offset + seal.size / 2)).error().text, Core::kDamagedFile);
+  EXPECT_TRUE(Read(file.substr(0, seal.offset)));
   EXPECT_FALSE(Core::ReadProjectFile(Path("missing.QOVE")));
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/key.h"
 #include "core/project_file.h"
+#include "core/stream_seal.h"
 #include "core/view_code_keys.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
@@ -155,10 +156,13 @@ TEST_F(ViewCodeFileTest, WrongPasswordAndForeignFilesGiveNoData) {
 
   ExpectNoData(Read(""));
   ExpectNoData(Core::ImportViewCode(Path("missing.QOVC"), "pw"));
+  const auto seal = SplitMessages(file).back();
   for (const auto& s : SplitMessages(file)) {
     ExpectNoData(Read(file.substr(0, s.offset + s.size / 2)));
-    if (s.offset + s.size < file.size()) ExpectNoData(Read(file.substr(0, s.offset + s.size)));
+    if (s.offset + s.size < seal.offset) ExpectNoData(Read(file.substr(0, s.offset + s.size)));
   }
+  EXPECT_EQ(Read(file.substr(0, seal.offset + seal.size / 2)).Err, Core::kDamagedFile);
+  EXPECT_EQ(Read(file.substr(0, seal.offset)).Err, "");  // no seal: a file of an older copy
 }
 
 TEST_F(ViewCodeFileTest, VersionAndIdentityMessages) {
@@ -171,7 +175,8 @@ TEST_F(ViewCodeFileTest, VersionAndIdentityMessages) {
   EXPECT_EQ(Read(with(10, "1.0")).Err, "view code: unsupported format version");
   EXPECT_EQ(Read(with(10, "one")).Err, "Malformed version: one");
   EXPECT_EQ(Read(with(10, "v1.0.0")).Err, "view code: unsupported format version");  // same number, other text
-  EXPECT_EQ(Read(with(10, "1.0.0")).Err, "");
+  // Even the same version, enciphered afresh, changes bytes the seal covers.
+  EXPECT_EQ(Read(with(10, "1.0.0")).Err, Core::kDamagedFile);
   EXPECT_EQ(Read(with(8, "QOVE")).Err, "未知文件类型");
   EXPECT_EQ(Read(with(9, "Dalvero!")).Err, "未知程序文件");
   EXPECT_EQ(Read(with(11, "maker")).Err, "未知程序所有邮箱");

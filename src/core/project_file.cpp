@@ -7,7 +7,6 @@
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "lib/digested_encryption.h"
-#include "lib/file_io.h"
 #include "lib/random_text.h"
 
 namespace Core {
@@ -117,15 +116,8 @@ Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
 
 Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
                              std::string_view view_data) {
-  return WithoutThrowing([&]() -> Lib::Status {
-    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
-    StreamSeal seal;
-    RecordWriter writer([&](std::string_view bytes) {
-      seal.Add(bytes);
-      return file->Write(bytes);
-    });
-    DALVERO_TRY_STATUS(WriteRecords(keys, writer, seal, db_image, view_data));
-    return file->Commit();
+  return WriteSealedFile(target, [&](RecordWriter& writer, StreamSeal& seal) {
+    return WriteRecords(keys, writer, seal, db_image, view_data);
   });
 }
 

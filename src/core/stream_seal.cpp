@@ -1,6 +1,8 @@
 #include "core/stream_seal.h"
 
+#include "core/try.h"
 #include "lib/cipher.h"
+#include "lib/file_io.h"
 
 namespace Core {
 
@@ -13,6 +15,19 @@ Lib::Status StreamSeal::Check(RecordReader& reader, std::string_view key) const 
   auto stored = reader.Digest();
   if (!stored || !Lib::ConstantTimeEqual(*stored, Lib::HmacSha256(key, bytes_))) return Lib::Fail(kDamagedFile);
   return {};
+}
+
+Lib::Status WriteSealedFile(const std::filesystem::path& target, const WriteSealedRecords& write) {
+  return WithoutThrowing([&]() -> Lib::Status {
+    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
+    StreamSeal seal;
+    RecordWriter writer([&](std::string_view bytes) {
+      seal.Add(bytes);
+      return file->Write(bytes);
+    });
+    DALVERO_TRY_STATUS(write(writer, seal));
+    return file->Commit();
+  });
 }
 
 }  // namespace Core

@@ -8,6 +8,8 @@
 // Belongs to one reader or writer at a time.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,11 @@ class StreamSeal {
   std::string bytes_;
   bool open_ = true;
 };
+
+// Writes a protected file through `write`, which ends with StreamSeal::Put.
+// The target is replaced only when all of it has been written; on any
+// failure it keeps its old content.
+using WriteSealedRecords = std::function<Lib::Status(RecordWriter&, StreamSeal&)>;
+Lib::Status WriteSealedFile(const std::filesystem::path& target, const WriteSealedRecords& write);
 
 }  // namespace Core

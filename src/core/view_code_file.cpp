@@ -9,7 +9,6 @@
 #include "core/view_code_keys.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
-#include "lib/file_io.h"
 #include "lib/random_text.h"
 
 namespace Core {
@@ -183,15 +182,8 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
 Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
                               std::string_view view_data, std::string_view view_info, std::string_view password,
                               const Lib::XzSettings& compression) {
-  return WithoutThrowing([&]() -> Lib::Status {
-    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
-    StreamSeal seal;
-    RecordWriter writer([&](std::string_view bytes) {
-      seal.Add(bytes);
-      return file->Write(bytes);
-    });
-    DALVERO_TRY_STATUS(WriteRecords(keys, writer, seal, db_image, view_data, view_info, password, compression));
-    return file->Commit();
+  return WriteSealedFile(target, [&](RecordWriter& writer, StreamSeal& seal) {
+    return WriteRecords(keys, writer, seal, db_image, view_data, view_info, password, compression);
   });
 }
 
