@@ -1,8 +1,11 @@
 #include "lib/db_backup.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 
+#include "lib/fill_string.h"
 #include "lib/random_text.h"
 #include "lib/sqlite_statement.h"
 
@@ -23,12 +26,14 @@ std::string MemoryDatabaseUri() {
   return "file:/dalvero-image-" + std::to_string(next++) + "-" + GenerateRandomStringN(12) + "?vfs=memdb";
 }
 
+constexpr sqlite3_int64 kReadPiece = sqlite3_int64{1} << 30;
+
 }  // namespace
 
 Result<DatabaseImage> BackupDatabase(sqlite3* db) {
   const std::string uri = MemoryDatabaseUri();
   // The named database lives as long as a connection holds it; this one
-  // keeps it until the image has been serialised.
+  // keeps it until the image has been read.
   Connection holder;
   if (sqlite3_open_v2(uri.c_str(), &holder.db, kStoreOpenFlags, nullptr) != SQLITE_OK)
     return Fail(sqlite3_errmsg(holder.db));
@@ -38,9 +43,24 @@ Result<DatabaseImage> BackupDatabase(sqlite3* db) {
   if (auto bound = vacuum->Bind(1, uri); !bound) return std::unexpected(bound.error());
   if (auto done = vacuum->Step(); !done) return std::unexpected(done.error());
   if (auto finished = vacuum->Finish(); !finished) return std::unexpected(finished.error());
+  // The in-memory file read in large pieces: sqlite3_serialize copies it page
+  // by page through the pager, at twice the cost.
+  sqlite3_file* file = nullptr;
+  sqlite3_int64 size = 0;
+  if (sqlite3_file_control(holder.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
+    return Fail("database image: the copy did not reach memory");
   DatabaseImage image;
-  image.data_.reset(sqlite3_serialize(holder.db, "main", &image.size_, 0));
-  if (!image.data_ || image.size_ <= 0) return Fail("database image: the copy did not reach memory");
+  image.data_.reset(static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size))));
+  if (!image.data_) return Fail("database image: out of memory for " + std::to_string(size) + " bytes");
+  AdviseHugePages(image.data_.get(), static_cast<std::size_t>(size));
+  for (sqlite3_int64 done = 0; done < size;) {
+    const int piece = static_cast<int>(std::min<sqlite3_int64>(size - done, kReadPiece));
+    if (file->pMethods->xRead(file, image.data_.get() + done, piece, done) != SQLITE_OK)
+      return Fail("database image: the in-memory copy cannot be read");
+    done += piece;
+  }
+  image.size_ = size;
   return image;
 }
 
