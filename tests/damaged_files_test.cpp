@@ -128,8 +128,9 @@ TEST_F(DamagedFilesTest, ADamagedViewCodeChangesNothing) {
 }
 
 // Files of copies that predate the seal end with the database record; they
-// are read as before, and what the page parses must still be JSON.
-TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsMustBeJson) {
+// are read as before; their view data must still be text and their
+// information JSON.
+TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsAreChecked) {
   auto unsealed = [](const std::string& file) { return file.substr(0, SplitMessages(file).back().offset); };
   auto image = app.memsql()->Backup();
   ASSERT_TRUE(image);
@@ -141,7 +142,7 @@ TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsMustBeJson) {
   WriteFile(project, unsealed(ReadFile(project)));
   EXPECT_EQ(Call("ReqestOpenProjectData", {project.string()}), kViewData);
 
-  ASSERT_TRUE(Core::WriteProjectFile(keys, project, image->bytes(), "{\"views\":"));
+  ASSERT_TRUE(Core::WriteProjectFile(keys, project, image->bytes(), "{views: [\xff]}"));
   WriteFile(project, unsealed(ReadFile(project)));
   store_test::Exec(app.memsql()->db, "DELETE FROM MEDIA");
   const auto emptied = store_test::Content(app.memsql()->db);
@@ -154,7 +155,7 @@ TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsMustBeJson) {
     const char* info;
     const char* error;
   } cases[] = {
-      {kViewData, kDocInfo, ""}, {"[", kDocInfo, "视图数据已损坏"}, {kViewData, "\xff", "文档信息已损坏"}};
+      {"{views: []}", kDocInfo, ""}, {"{a: '\xc3'}", kDocInfo, "视图数据已损坏"}, {kViewData, "{", "文档信息已损坏"}};
   for (const auto& c : cases) {
     store_test::Exec(app.displaysql()->db, "DELETE FROM MEDIA");
     const auto before = store_test::Content(app.displaysql()->db);

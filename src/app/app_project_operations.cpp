@@ -1,7 +1,7 @@
 // Project and view code files: save, open and start projects; export a
 // view code file, read its information, import it for display and save it
 // again. The stores' images stay in memory. Opening reads and checks the
-// whole file (the view data and the information must be JSON) before
+// whole file (the view data must be UTF-8 text, the information JSON) before
 // anything changes: a damaged file leaves the store, the key set and the
 // shown information as they were.
 #include <filesystem>
@@ -40,9 +40,19 @@ std::string WriteFromBackup(Editor::EditorSQL& store, Write write, const char* d
   return done;
 }
 
-// Texts the page parses as JSON must be JSON (valid UTF-8 included).
+// The information is JSON; the view data is the page's own text form,
+// which must at least be text (valid UTF-8), as everything the page reads.
 Lib::Status ExpectJson(const std::string& text, const char* message) {
   if (!nlohmann::json::accept(text)) return Lib::Fail(message);
+  return {};
+}
+
+Lib::Status ExpectText(const std::string& text, const char* message) {
+  try {
+    (void)nlohmann::json(text).dump();  // refuses invalid UTF-8
+  } catch (const nlohmann::json::type_error&) {
+    return Lib::Fail(message);
+  }
   return {};
 }
 
@@ -62,7 +72,7 @@ std::string App::ReqestOpenProjectData(const std::string& path) {
   // The store is restored only from a file read and checked whole, and the
   // key set is renewed only after that.
   auto project = key_->DecryptProjectData(path, [&](const Core::DecryptProjectResult& read) -> Lib::Status {
-    if (auto json = ExpectJson(read.ViewData, kDamagedViewData); !json) return json;
+    if (auto text = ExpectText(read.ViewData, kDamagedViewData); !text) return text;
     auto image = Editor::OpenStoreImage(read.DbData);
     if (!image) return std::unexpected(image.error());
     return memsql_->Restore(*image);
@@ -103,7 +113,7 @@ ImportViewCodeResult App::ReqestImportViewCode(const std::string& path, const st
   auto view = Core::ImportViewCode(path, ViewCodePassword(password));
   if (!view.Err.empty()) return {"", "", view.Err};
   // The information follows the store: whatever fails keeps both as they were.
-  Lib::Status checked = ExpectJson(view.ViewData, kDamagedViewData);
+  Lib::Status checked = ExpectText(view.ViewData, kDamagedViewData);
   if (checked) checked = ExpectJson(view.ViewInfo, kDamagedDocInfo);
   if (checked) checked = displaysql_->Restore(view.DbData);
   if (!checked) return {"", "", checked.error().text};
