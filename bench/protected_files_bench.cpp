@@ -212,8 +212,7 @@ void BM_Project_SaveFromStore(benchmark::State& state) {
   for (auto _ : state) {
     auto image = Store().Backup();
     if (!image) return Fail(state, image.error().text);
-    if (auto s = Keys().EncryptProjectData(out, *image, "{}"); !s) Fail(state, s.error().text);
-    fs::remove(*image);
+    if (auto s = Keys().EncryptProjectData(out, image->bytes(), "{}"); !s) Fail(state, s.error().text);
   }
   ReportSize(state, out);
 }
@@ -221,13 +220,13 @@ void BM_Project_SaveFromStore(benchmark::State& state) {
 void BM_Project_Save(benchmark::State& state) {
   const fs::path out = WorkDir() / "p.QOVE";
   for (auto _ : state)
-    if (auto s = Keys().EncryptProjectData(out, Image(), "{}"); !s) Fail(state, s.error().text);
+    if (auto s = Keys().EncryptProjectData(out, ImageBytes(), "{}"); !s) Fail(state, s.error().text);
   ReportSize(state, out);
 }
 
 void BM_Project_Open(benchmark::State& state) {
   const fs::path in = WorkDir() / "p.QOVE";
-  if (!fs::exists(in) && !Keys().EncryptProjectData(in, Image(), "{}")) Fail(state, "save");
+  if (!fs::exists(in) && !Keys().EncryptProjectData(in, ImageBytes(), "{}")) Fail(state, "save");
   for (auto _ : state) {
     auto r = Core::ReadProjectFile(in);
     if (!r || r->dbData.size() != ImageBytes().size()) Fail(state, "open");
@@ -237,13 +236,13 @@ void BM_Project_Open(benchmark::State& state) {
 void BM_ViewCode_Export(benchmark::State& state) {
   const fs::path out = WorkDir() / "v.QOVC";
   for (auto _ : state)
-    if (auto s = Keys().ExportViewCode(out, Image(), "{}", "info", "123456"); !s) Fail(state, s.error().text);
+    if (auto s = Keys().ExportViewCode(out, ImageBytes(), "{}", "info", "123456"); !s) Fail(state, s.error().text);
   ReportSize(state, out);
 }
 
 void BM_ViewCode_Import(benchmark::State& state) {
   const fs::path in = WorkDir() / "v.QOVC";
-  if (!fs::exists(in) && !Keys().ExportViewCode(in, Image(), "{}", "info", "123456")) Fail(state, "export");
+  if (!fs::exists(in) && !Keys().ExportViewCode(in, ImageBytes(), "{}", "info", "123456")) Fail(state, "export");
   for (auto _ : state) {
     auto r = Core::ImportViewCode(in, "123456");
     if (!r.Err.empty() || r.DbData.size() != ImageBytes().size()) Fail(state, "import: " + r.Err);

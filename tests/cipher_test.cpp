@@ -69,27 +69,20 @@ TEST(CipherTest, EncryptDataFormAndErrors) {
 }
 
 // The one-pass form must give what EncryptData gives, with the right digest,
-// whatever the size relative to its pieces (256 KiB) and whatever the source.
+// whatever the size relative to its pieces (256 KiB).
 TEST(CipherTest, EncryptAndDigestAgreeWithThePlainOperations) {
   const std::string key(32, 'k');
-  store_test::ScopedTempDir tmp;
-  const auto path = tmp.path() / "image.db";
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{256} << 10, (std::size_t{512} << 10) + 7}) {
     SCOPED_TRACE(size);
     std::string plain(size, '\0');
     for (std::size_t i = 0; i < size; ++i) plain[i] = static_cast<char>(i * 7 + i / 4096);
-    testsupport::WriteFile(path, plain);
-    for (auto made : {Lib::EncryptAndDigest(key, plain), Lib::EncryptFileAndDigest(key, path)}) {
-      ASSERT_TRUE(made) << made.error().text;
-      EXPECT_EQ(made->enciphered.size(), size + 16);
-      EXPECT_EQ(made->digest, Lib::Sha256(made->enciphered));
-      EXPECT_EQ(Lib::DecryptData(key, made->enciphered).value(), plain);
-    }
+    auto made = Lib::EncryptAndDigest(key, plain);
+    ASSERT_TRUE(made) << made.error().text;
+    EXPECT_EQ(made->enciphered.size(), size + 16);
+    EXPECT_EQ(made->digest, Lib::Sha256(made->enciphered));
+    EXPECT_EQ(Lib::DecryptData(key, made->enciphered).value(), plain);
   }
   EXPECT_FALSE(Lib::EncryptAndDigest(std::string(31, 'k'), "x"));
-  auto missing = Lib::EncryptFileAndDigest(key, tmp.path() / "missing.db");
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text, "open " + (tmp.path() / "missing.db").string() + ": No such file or directory");
 }
 
 TEST(CipherTest, CryptPasswdKnownAnswerAndFloor) {

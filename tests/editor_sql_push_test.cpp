@@ -137,9 +137,9 @@ TEST_F(PushTest, MissingTableIsReportedAndNotCreated) {
 TEST_F(PushTest, ARebuiltOrRestoredTableIsReadAgain) {
   store_test::ScopedTempDir tmp;
   ASSERT_TRUE(store_->RemotePostUpdateDB(kSheet, false, R"([["b", 2]])"));
-  auto image_path = store_->Backup();
-  ASSERT_TRUE(image_path) << image_path.error().text;
-  std::string image = store_test::ReadFile(*image_path);
+  auto backup = store_->Backup();
+  ASSERT_TRUE(backup) << backup.error().text;
+  const std::string image(backup->bytes());
 
   store_test::Exec(store_->db, Lib::GenerateDropTableSQL(kSheet) + ";" +
                                    Lib::GenerateCreateTableSQL(kSheet, {"Name", "Amount"}, {"REAL", "TEXT"}));

@@ -71,26 +71,26 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   AddSheet(target->db, "eold", "eoldsheet", "old");
   Exec(target->db, "INSERT INTO MEDIA VALUES ('oldview', 'oldcom', 'b.png', x'02')");
 
-  auto path = source->Backup();
-  ASSERT_TRUE(path) << path.error().text;
-  EXPECT_EQ(std::filesystem::path(*path).parent_path(), tmp_.path());
-  EXPECT_TRUE(std::regex_match(std::filesystem::path(*path).filename().string(), std::regex("QOV-[0-9]+")));
+  auto image = source->Backup();
+  ASSERT_TRUE(image) << image.error().text;
 
   // The image is a plain database file that SQLite opens on its own.
+  const auto path = tmp_.path() / "image.db";
+  store_test::WriteFile(path, image->bytes());
   sqlite3* file = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path->c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   EXPECT_EQ(Content(file), Content(source->db));
   EXPECT_EQ(Rows(file, "PRAGMA freelist_count"), (Table{{"0"}}));
   sqlite3_close(file);
+  std::filesystem::remove(path);
 
-  auto restored = target->Restore(store_test::ReadFile(*path));
+  auto restored = target->Restore(image->bytes());
   ASSERT_TRUE(restored) << restored.error().text;
   EXPECT_EQ(Content(target->db), Content(source->db));
   EXPECT_EQ(Rows(target->db, "SELECT hex(Data) FROM MEDIA"), (Table{{"0001FF"}}));
 
-  // One file per Backup and one per Restore, left in place.
-  ASSERT_EQ(tmp_.Files().size(), 2u);
-  for (const auto& name : tmp_.Files()) EXPECT_TRUE(std::regex_match(name, std::regex("QOV-[0-9]+"))) << name;
+  // Neither leaves a file in the temporary folder.
+  EXPECT_TRUE(tmp_.Files().empty());
 }
 
 TEST_F(EditorSQLTest, RestoreOfBytesThatAreNoDatabaseChangesNothing) {
@@ -129,7 +129,8 @@ TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
   EXPECT_TRUE(store->Clear());
 }
 
-TEST_F(EditorSQLTest, MissingTempFolderIsReportedAndChangesNothing) {
+// The images live in memory: a temporary folder that is gone is no obstacle.
+TEST_F(EditorSQLTest, BackupAndRestoreNeedNoTempFolder) {
   auto store = NewStore();
   AddSheet(store->db, "eimport", "esheet", "kept");
   const Table before = Content(store->db);
@@ -137,12 +138,9 @@ TEST_F(EditorSQLTest, MissingTempFolderIsReportedAndChangesNothing) {
   ::setenv("TMPDIR", missing.c_str(), 1);
 
   auto backup = store->Backup();
-  ASSERT_FALSE(backup);
-  EXPECT_TRUE(backup.error().text.starts_with("open " + (missing / "QOV-").string())) << backup.error().text;
-  EXPECT_TRUE(backup.error().text.ends_with(": No such file or directory")) << backup.error().text;
-  auto restore = store->Restore("x");
-  ASSERT_FALSE(restore);
-  EXPECT_TRUE(restore.error().text.ends_with(": No such file or directory")) << restore.error().text;
+  ASSERT_TRUE(backup) << backup.error().text;
+  Exec(store->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
+  ASSERT_TRUE(store->Restore(backup->bytes()));
   EXPECT_EQ(Content(store->db), before);
 }
 

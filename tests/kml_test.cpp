@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -160,7 +162,7 @@ class ReadKmlFileTest : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
   json Call() {
     auto r = app::OperationCatalogue::Instance().Call(app, "ReadKmlFile", json::array({"view", "component"}));
-    EXPECT_TRUE(r);
+    EXPECT_TRUE(r) << r.error().text;
     return r ? *r : json();
   }
 
@@ -187,6 +189,31 @@ TEST_F(ReadKmlFileTest, CancelledOrFailedDialogGivesTheErrorText) {
 
   shell.QueueAnswer(Lib::Fail("dialog broke"));
   EXPECT_EQ(Call()["Error"], "dialog broke");
+}
+
+// What is not a regular file is refused without reading it, and so is a
+// file too large to be a map outline; none of them may hang or throw.
+TEST_F(ReadKmlFileTest, RefusesWhatIsNoRegularFileOrTooLarge) {
+  const auto fifo = dir / "pipe.kml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto zeros = dir / "zeros.kml";
+  std::filesystem::create_symlink("/dev/zero", zeros);
+  const auto huge = dir / "huge.kml";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse: nothing is written
+  const struct {
+    std::filesystem::path path;
+    std::string error_end;
+  } cases[] = {{dir, ": not a regular file"},
+               {fifo, ": not a regular file"},
+               {zeros, ": not a regular file"},
+               {huge, ": larger than 67108864 bytes"}};
+  for (const auto& c : cases) {
+    shell.QueueAnswer(c.path.string());
+    json got = Call();
+    EXPECT_TRUE(got["Error"].get<std::string>().ends_with(c.error_end)) << c.path << ": " << got["Error"];
+    EXPECT_EQ(got["Points"], nullptr);
+  }
 }
 
 }  // namespace

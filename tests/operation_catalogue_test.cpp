@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/app.h"
 #include "app/operation_catalogue.h"
 #include "fake_shell_runtime.h"
@@ -87,6 +89,27 @@ TEST_F(OperationCatalogueTest, DescribeListsNamesAndArgumentTypes) {
       EXPECT_EQ(op["args"], json::array({"text"}));
     }
   EXPECT_TRUE(found);
+}
+
+// An operation that throws answers with an error naming it; the thread that
+// ran it, and the program, go on.
+class ThrowingDialogs : public testing_support::FakeShellRuntime {
+ public:
+  Lib::Result<std::string> OpenFileDialog(const Platform::FileDialogOptions&) override {
+    throw std::runtime_error("dialog crashed");
+  }
+};
+
+TEST(OperationCatalogueThrowTest, WhatAnOperationThrowsIsItsError) {
+  ThrowingDialogs shell;
+  app::App app;
+  app.startup(&shell);
+  for (const char* name : {"SelectFileDialog", "ReadKmlFile"}) {
+    const json args = std::string(name) == "ReadKmlFile" ? json{"view", "component"} : json{"*.kml"};
+    auto answer = app::OperationCatalogue::Instance().Call(app, name, args);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().text, std::string(name) + ": dialog crashed");
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "core/key.h"
+#include "core/stream_seal.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "protected_file_support.h"
@@ -48,7 +49,7 @@ TEST_F(ProjectFileTest, RoundTripsViewAndImage) {
     EXPECT_EQ(read->dbData, c.db);
     EXPECT_EQ(read->viewData, c.view);
     EXPECT_EQ(read->serverKey, "");
-    EXPECT_EQ(SplitMessages(file).size(), 18u);
+    EXPECT_EQ(SplitMessages(file).size(), 19u);  // the records, the type definition and the seal
     EXPECT_EQ(Payload(file, Msg(14)).size(), c.view.size() + 16);  // empty view: the IV alone
   }
 }
@@ -131,7 +132,8 @@ TEST_F(ProjectFileTest, IdentityAndVersionMessages) {
   EXPECT_EQ(Read(with_version("1.0.0-rc.1+build")).error().text, "invalid AES key size 0");
   EXPECT_EQ(Read(with_version("1.0")).error().text, "invalid AES key size 0");  // older, but no key for it
   EXPECT_EQ(Read(with_version("x\x01")).error().text, "Malformed version: x\\x01");
-  EXPECT_TRUE(Read(with_version("1.0.0")));
+  // Even the same version, enciphered afresh, changes bytes the seal covers.
+  EXPECT_EQ(Read(with_version("1.0.0")).error().text, Core::kDamagedFile);
 
   std::string index_two = file;
   index_two[SplitMessages(file)[Msg(8)].offset + 3] = 0x04;
@@ -142,12 +144,17 @@ TEST_F(ProjectFileTest, EmptyAndCutFilesFail) {
   const std::string file = Write("db", "view");
   EXPECT_EQ(Read("").error().text, "record stream: unexpected EOF");
   const auto spans = SplitMessages(file);
+  const auto seal = spans.back();
   for (const auto& s : spans) {
+    if (s.offset == seal.offset) break;
     EXPECT_EQ(Read(file.substr(0, s.offset + s.size / 2)).error().text, "record stream: unexpected EOF");
-    if (s.offset + s.size < file.size()) {
+    if (s.offset + s.size < seal.offset) {
       EXPECT_EQ(Read(file.substr(0, s.offset + s.size)).error().text, "record stream: unexpected EOF");
     }
   }
+  // A cut seal is damage; no seal at all is a file of an older copy.
+  EXPECT_EQ(Read(file.substr(0, seal.offset + seal.size / 2)).error().text, Core::kDamagedFile);
+  EXPECT_TRUE(Read(file.substr(0, seal.offset)));
   EXPECT_FALSE(Core::ReadProjectFile(Path("missing.QOVE")));
 }
 
@@ -166,8 +173,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
 TEST_F(ProjectFileTest, OpeningRenewsTheKeySetAndTakesTheServerKey) {
   Core::KEY key;
   ASSERT_TRUE(key.initAppKeys());
-  WriteFile(Path("image.db"), "database image");
-  ASSERT_TRUE(key.EncryptProjectData(Path("a.QOVE"), Path("image.db"), "view text"));
+  ASSERT_TRUE(key.EncryptProjectData(Path("a.QOVE"), "database image", "view text"));
 
   const auto before = key.Snapshot();
   auto opened = key.DecryptProjectData(Path("a.QOVE"));
@@ -193,9 +199,6 @@ TEST_F(ProjectFileTest, OpeningRenewsTheKeySetAndTakesTheServerKey) {
   EXPECT_EQ(failed.ViewData, "");
   EXPECT_EQ(failed.DbData, "");
   EXPECT_EQ(key.Snapshot(), kept);
-
-  EXPECT_FALSE(key.EncryptProjectData(Path("c.QOVE"), Path("missing.db"), "v"));
-  EXPECT_FALSE(std::filesystem::exists(Path("c.QOVE")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -22,12 +23,16 @@
 
 namespace store_test {
 
-// Points TMPDIR at a fresh folder for the lifetime of the object.
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Points TMPDIR at a fresh folder for the lifetime of the object.
 class ScopedTempDir {
  public:
   ScopedTempDir() {

@@ -6,6 +6,7 @@
 
 #include "core/key.h"
 #include "core/project_file.h"
+#include "core/stream_seal.h"
 #include "core/view_code_keys.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
@@ -90,9 +91,8 @@ TEST_F(ViewCodeFileTest, KeySetExportAndImportLeaveTheKeySetAlone) {
   Core::KEY key;
   ASSERT_TRUE(key.initAppKeys());
   key.InitServerKey();
-  WriteFile(Path("image.db"), "image bytes");
   const auto before = key.Snapshot();
-  ASSERT_TRUE(key.ExportViewCode(Path("k.QOVC"), Path("image.db"), "view", "info", "pw"));
+  ASSERT_TRUE(key.ExportViewCode(Path("k.QOVC"), "image bytes", "view", "info", "pw"));
   auto r = Core::ImportViewCode(Path("k.QOVC"), "pw");
   ASSERT_EQ(r.Err, "");
   EXPECT_EQ(r.DbData, "image bytes");
@@ -116,7 +116,7 @@ TEST_F(ViewCodeFileTest, RecordLayoutAndDerivedValues) {
   for (auto [record, size] : sizes) EXPECT_EQ(Payload(file, Msg(record)).size(), size) << record;
   EXPECT_EQ(testsupport::Message(file, SplitMessages(file)[kTypeDefinitionMsg]),
             std::string("\x0E\xFF\x81\x01\x01\x02\xFF\x82\x00\x01\x06\x01\x40\x00\x00", 15));
-  EXPECT_EQ(SplitMessages(file).size(), 22u);
+  EXPECT_EQ(SplitMessages(file).size(), 23u);  // the records, the type definition and the seal
 }
 
 TEST_F(ViewCodeFileTest, OuterKeyIterationsFollowTheDigitSum) {
@@ -156,10 +156,13 @@ TEST_F(ViewCodeFileTest, WrongPasswordAndForeignFilesGiveNoData) {
 
   ExpectNoData(Read(""));
   ExpectNoData(Core::ImportViewCode(Path("missing.QOVC"), "pw"));
+  const auto seal = SplitMessages(file).back();
   for (const auto& s : SplitMessages(file)) {
     ExpectNoData(Read(file.substr(0, s.offset + s.size / 2)));
-    if (s.offset + s.size < file.size()) ExpectNoData(Read(file.substr(0, s.offset + s.size)));
+    if (s.offset + s.size < seal.offset) ExpectNoData(Read(file.substr(0, s.offset + s.size)));
   }
+  EXPECT_EQ(Read(file.substr(0, seal.offset + seal.size / 2)).Err, Core::kDamagedFile);
+  EXPECT_EQ(Read(file.substr(0, seal.offset)).Err, "");  // no seal: a file of an older copy
 }
 
 TEST_F(ViewCodeFileTest, VersionAndIdentityMessages) {
@@ -172,7 +175,8 @@ TEST_F(ViewCodeFileTest, VersionAndIdentityMessages) {
   EXPECT_EQ(Read(with(10, "1.0")).Err, "view code: unsupported format version");
   EXPECT_EQ(Read(with(10, "one")).Err, "Malformed version: one");
   EXPECT_EQ(Read(with(10, "v1.0.0")).Err, "view code: unsupported format version");  // same number, other text
-  EXPECT_EQ(Read(with(10, "1.0.0")).Err, "");
+  // Even the same version, enciphered afresh, changes bytes the seal covers.
+  EXPECT_EQ(Read(with(10, "1.0.0")).Err, Core::kDamagedFile);
   EXPECT_EQ(Read(with(8, "QOVE")).Err, "未知文件类型");
   EXPECT_EQ(Read(with(9, "Dalvero!")).Err, "未知程序文件");
   EXPECT_EQ(Read(with(11, "maker")).Err, "未知程序所有邮箱");

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "lib/leftover_files.h"
+
 namespace app {
 
 AppFactories AppFactories::Defaults() {
@@ -33,6 +35,8 @@ void App::startup(Platform::ShellRuntime* ctx) {
 
 Lib::Status App::init_app(Platform::ShellRuntime* ctx) {
   ctx_ = ctx;
+  // What a killed earlier run left: database images and half-written saves.
+  Lib::RemoveLeftoverFiles();
   UpdateFields([](PlainFields& f) {
     f.appmode = "/";
     f.webstatus = false;

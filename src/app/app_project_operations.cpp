@@ -1,10 +1,13 @@
 // Project and view code files: save, open and start projects; export a
 // view code file, read its information, import it for display and save it
-// again. The stores' backups are database images in the clear, so each is
-// removed as soon as the protected file has been written from it.
+// again. The stores' images stay in memory. Opening reads and checks the
+// whole file (the view data must be UTF-8 text, the information JSON) before
+// anything changes: a damaged file leaves the store, the key set and the
+// shown information as they were.
 #include <filesystem>
 #include <string>
-#include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "app/app.h"
 #include "build_settings.h"
@@ -17,6 +20,8 @@ namespace {
 constexpr const char* kNoStore = "数据库未初始化";
 constexpr const char* kBadPath = "Error:文件路径有误";
 constexpr const char* kBadSize = "Error:数据大小异常";
+constexpr const char* kDamagedViewData = "视图数据已损坏";
+constexpr const char* kDamagedDocInfo = "文档信息已损坏";
 
 // An empty password means the build's default view-code password, so files
 // exported without one open in every copy built with the same settings.
@@ -26,16 +31,29 @@ std::string ViewCodePassword(const std::string& password) {
 
 bool PathTooShort(const std::string& path) { return path.size() < 3; }
 
-// Backs up `store`, hands the image's path to `write`, then removes the image.
+// Backs up `store` and hands the image to `write`.
 template <class Write>
 std::string WriteFromBackup(Editor::EditorSQL& store, Write write, const char* done) {
   auto image = store.Backup();
   if (!image) return "Error:" + image.error().text;
-  Lib::Status written = write(std::filesystem::path(*image));
-  std::error_code ignored;
-  std::filesystem::remove(*image, ignored);
-  if (!written) return "Error:" + written.error().text;
+  if (auto written = write(image->bytes()); !written) return "Error:" + written.error().text;
   return done;
+}
+
+// The information is JSON; the view data is the page's own text form,
+// which must at least be text (valid UTF-8), as everything the page reads.
+Lib::Status ExpectJson(const std::string& text, const char* message) {
+  if (!nlohmann::json::accept(text)) return Lib::Fail(message);
+  return {};
+}
+
+Lib::Status ExpectText(const std::string& text, const char* message) {
+  try {
+    (void)nlohmann::json(text).dump();  // refuses invalid UTF-8
+  } catch (const nlohmann::json::type_error&) {
+    return Lib::Fail(message);
+  }
+  return {};
 }
 
 }  // namespace
@@ -45,15 +63,21 @@ std::string App::RequestSaveProject(const std::string& path, const std::string& 
   if (viewdata.empty()) return kBadSize;
   if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
   return WriteFromBackup(
-      *memsql_, [&](const std::filesystem::path& image) { return key_->EncryptProjectData(path, image, viewdata); },
+      *memsql_, [&](std::string_view image) { return key_->EncryptProjectData(path, image, viewdata); },
       "保存完成");
 }
 
 std::string App::ReqestOpenProjectData(const std::string& path) {
   if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
-  auto project = key_->DecryptProjectData(path);
+  // The store is restored only from a file read and checked whole, and the
+  // key set is renewed only after that.
+  auto project = key_->DecryptProjectData(path, [&](const Core::DecryptProjectResult& read) -> Lib::Status {
+    if (auto text = ExpectText(read.ViewData, kDamagedViewData); !text) return text;
+    auto image = Editor::OpenStoreImage(read.DbData);
+    if (!image) return std::unexpected(image.error());
+    return memsql_->Restore(*image);
+  });
   if (!project.Err.empty()) return "Error:" + project.Err;
-  if (auto restored = memsql_->Restore(project.DbData); !restored) return "Error:" + restored.error().text;
   return project.ViewData;
 }
 
@@ -70,7 +94,7 @@ std::string App::ReqestExportViewCode(const std::string& path, const std::string
   if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
   return WriteFromBackup(
       *memsql_,
-      [&](const std::filesystem::path& image) {
+      [&](std::string_view image) {
         return key_->ExportViewCode(path, image, viewdata, docinfo, ViewCodePassword(password));
       },
       "导出完成");
@@ -80,6 +104,7 @@ std::string App::RequestViewCodeInfo(const std::string& path) {
   if (PathTooShort(path)) return kBadPath;
   auto info = Core::ReadViewCodeInfo(path);
   if (!info) return "Error:" + info.error().text;
+  if (auto json = ExpectJson(*info, kDamagedDocInfo); !json) return "Error:" + json.error().text;
   return *info;
 }
 
@@ -87,10 +112,13 @@ ImportViewCodeResult App::ReqestImportViewCode(const std::string& path, const st
   if (!displaysql_) return {"", "", kNoStore};
   auto view = Core::ImportViewCode(path, ViewCodePassword(password));
   if (!view.Err.empty()) return {"", "", view.Err};
-  auto restored = displaysql_->Restore(view.DbData);
-  // The information follows the store: a failed restore keeps both as they were.
-  if (restored) UpdateFields([&](PlainFields& f) { f.displayinfo = view.ViewInfo; });
-  return {std::move(view.ViewData), std::move(view.ViewInfo), restored ? std::string() : restored.error().text};
+  // The information follows the store: whatever fails keeps both as they were.
+  Lib::Status checked = ExpectText(view.ViewData, kDamagedViewData);
+  if (checked) checked = ExpectJson(view.ViewInfo, kDamagedDocInfo);
+  if (checked) checked = displaysql_->Restore(view.DbData);
+  if (!checked) return {"", "", checked.error().text};
+  UpdateFields([&](PlainFields& f) { f.displayinfo = view.ViewInfo; });
+  return {std::move(view.ViewData), std::move(view.ViewInfo), ""};
 }
 
 std::string App::ReqestSaveViewCode(const std::string& path, const std::string& viewdata, const std::string& password) {
@@ -100,7 +128,7 @@ std::string App::ReqestSaveViewCode(const std::string& path, const std::string& 
   if (!displaysql_ || !key_) return std::string("Error:") + kNoStore;
   return WriteFromBackup(
       *displaysql_,
-      [&](const std::filesystem::path& image) {
+      [&](std::string_view image) {
         return key_->ExportViewCode(path, image, viewdata, docinfo, ViewCodePassword(password));
       },
       "导出完成");

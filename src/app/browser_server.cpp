@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,7 +50,8 @@ std::string CookieValue(const httplib::Request& req, const std::string& name) {
 
 void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
   res.status = status;
-  res.set_content(body.dump(), "application/json");
+  // Texts from files and peers may hold invalid UTF-8: replaced, not thrown.
+  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
 // One connected page: its pending events, written by the event stream.
@@ -191,7 +193,12 @@ struct BrowserServer::Impl {
     }
     const void* origin = nullptr;
     if (body.contains("client") && body["client"].is_number_integer()) origin = ClientById(body["client"].get<int>());
-    runtime.Events().Emit(body["name"].get<std::string>(), std::move(values), origin);
+    const std::string name = body["name"].get<std::string>();
+    try {
+      runtime.Events().Emit(name, std::move(values), origin);
+    } catch (const std::exception& e) {
+      return SendJson(res, 400, {{"error", name + ": " + e.what()}});
+    }
     SendJson(res, 200, {{"result", nullptr}});
   }
 

@@ -1,17 +1,17 @@
 // The map operations of App: the map script's address and KML import, and
 // the settings of outgoing requests they share with the notices.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/app.h"
+#include "lib/file_io.h"
 
 namespace app {
 
 namespace {
+
+constexpr std::uint64_t kLargestKmlFile = std::uint64_t{64} << 20;
 
 // The text of the first src="..." attribute that holds anything.
 std::optional<std::string> FirstSource(const std::string& body) {
@@ -71,15 +71,14 @@ Lib::GeoMessage App::ReadKmlFile(const std::string& viewid, const std::string& c
     out.Error = path.error().text;
     return out;
   }
-  // A cancelled dialog gives an empty path, which fails here.
-  std::ifstream file(*path, std::ios::binary);
-  if (!file) {
-    out.Error = "open " + *path + ": " + std::strerror(errno);
+  // A cancelled dialog gives an empty path, which fails here; so do a
+  // directory, a device, a FIFO and a file too large to be a map outline.
+  auto bytes = Lib::ReadWholeFile(*path, kLargestKmlFile);
+  if (!bytes) {
+    out.Error = bytes.error().text;
     return out;
   }
-  // A read that fails part-way leaves what was read; the reader judges it.
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return Lib::ReadKml(bytes);
+  return Lib::ReadKml(*bytes);
 }
 
 std::string App::KMLReplaceString(const std::string& text) { return Lib::KMLReplaceString(text); }

@@ -1,5 +1,7 @@
 #include "app/operation_catalogue.h"
 
+#include <exception>
+
 namespace app {
 
 const OperationCatalogue& OperationCatalogue::Instance() {
@@ -63,7 +65,15 @@ Lib::Result<nlohmann::json> OperationCatalogue::Call(App& app, const std::string
   if (!op.variadic && args.size() != op.arg_types.size())
     return Lib::Fail(name + ": expects " + std::to_string(op.arg_types.size()) + " argument(s), got " +
                      std::to_string(args.size()));
-  return op.invoke(app, args);
+  // Whatever an operation throws is that call's error: it must neither end a
+  // worker thread of the window nor become a server error in browser mode.
+  try {
+    return op.invoke(app, args);
+  } catch (const std::exception& e) {
+    return Lib::Fail(name + ": " + e.what());
+  } catch (...) {
+    return Lib::Fail(name + ": unknown failure");
+  }
 }
 
 nlohmann::json OperationCatalogue::Describe() const {

@@ -28,7 +28,7 @@ class OperationCatalogue {
 
   // Decodes and type-checks `args`, waits until start-up has finished, runs
   // the operation and returns its result as JSON. An error means the call
-  // was refused and nothing ran.
+  // was refused and nothing ran, or the operation threw (the error names it).
   Lib::Result<nlohmann::json> Call(App& app, const std::string& name, const nlohmann::json& args) const;
 
   // [{"name": "Greet", "args": ["text"]}, ...] for the page's wrappers.

@@ -4,7 +4,6 @@
 #include "core/project_file.h"
 #include "core/view_code_file.h"
 #include "lib/app_keys.h"
-#include "lib/file_io.h"
 #include "lib/random_text.h"
 
 namespace Core {
@@ -86,12 +85,12 @@ Lib::Result<Lib::RsaKey> KEY::GetDisplayPrivateKey() const {
 Lib::Result<Lib::RsaKey> KEY::GetPublicKey() const { return Lib::PEM2PublicKey(Snapshot()->localPublicKey); }
 Lib::Result<Lib::RsaKey> KEY::GetDisplayPublicKey() const { return Lib::PEM2PublicKey(Snapshot()->displayPublicKey); }
 
-Lib::Status KEY::EncryptProjectData(const std::filesystem::path& target, const std::filesystem::path& db_image,
+Lib::Status KEY::EncryptProjectData(const std::filesystem::path& target, std::string_view db_image,
                                     std::string_view view_data) const {
-  return WriteProjectFileFromImage(*Snapshot(), target, db_image, view_data);
+  return WriteProjectFile(*Snapshot(), target, db_image, view_data);
 }
 
-DecryptProjectResult KEY::DecryptProjectData(const std::filesystem::path& file) {
+DecryptProjectResult KEY::DecryptProjectData(const std::filesystem::path& file, const AcceptProject& accept) {
   DecryptProjectResult result;
   auto contents = ReadProjectFile(file);
   if (!contents) {
@@ -105,18 +104,22 @@ DecryptProjectResult KEY::DecryptProjectData(const std::filesystem::path& file) 
     result.Err = fresh.error().text;
     return result;
   }
+  if (accept) {
+    if (auto accepted = accept(result); !accepted) {
+      result.Err = accepted.error().text;
+      return result;
+    }
+  }
   fresh->serverKey =
       contents->serverKey.empty() ? std::string(BuildSettings::kDefaultServerKey) : std::move(contents->serverKey);
   replace(std::make_shared<const KeyMaterial>(std::move(*fresh)));
   return result;
 }
 
-Lib::Status KEY::ExportViewCode(const std::filesystem::path& target, const std::filesystem::path& db_image,
+Lib::Status KEY::ExportViewCode(const std::filesystem::path& target, std::string_view db_image,
                                 std::string_view view_data, std::string_view view_info,
                                 std::string_view password) const {
-  auto image = Lib::ReadWholeFile(db_image);
-  if (!image) return std::unexpected(image.error());
-  return WriteViewCodeFile(*Snapshot(), target, *image, view_data, view_info, password);
+  return WriteViewCodeFile(*Snapshot(), target, db_image, view_data, view_info, password);
 }
 
 }  // namespace Core

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,13 +65,17 @@ class KEY {
 
   // Writes a project file with the current set. The target is replaced only
   // when the whole file has been written; on failure the old file stays.
-  Lib::Status EncryptProjectData(const std::filesystem::path& target, const std::filesystem::path& db_image,
+  Lib::Status EncryptProjectData(const std::filesystem::path& target, std::string_view db_image,
                                  std::string_view view_data) const;
-  // Reads a project file; on success renews the whole set, taking the file's
-  // server key (or the default one when the file carries none).
-  DecryptProjectResult DecryptProjectData(const std::filesystem::path& file);
+  // Reads a project file and hands what it read to `accept`; when that
+  // succeeds too, renews the whole set, taking the file's server key (or the
+  // default one when the file carries none). The set changes only when the
+  // read, a fresh set and `accept` have all succeeded; an error of `accept`
+  // becomes the result's error.
+  using AcceptProject = std::function<Lib::Status(const DecryptProjectResult&)>;
+  DecryptProjectResult DecryptProjectData(const std::filesystem::path& file, const AcceptProject& accept = {});
   // Writes a view code file with the current set; the set is not changed.
-  Lib::Status ExportViewCode(const std::filesystem::path& target, const std::filesystem::path& db_image,
+  Lib::Status ExportViewCode(const std::filesystem::path& target, std::string_view db_image,
                              std::string_view view_data, std::string_view view_info, std::string_view password) const;
 
  private:

@@ -1,14 +1,12 @@
 #include "core/project_file.h"
 
-#include <functional>
-
 #include "core/format_checks.h"
 #include "core/record_stream.h"
+#include "core/stream_seal.h"
 #include "core/try.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "lib/digested_encryption.h"
-#include "lib/file_io.h"
 #include "lib/random_text.h"
 
 namespace Core {
@@ -17,10 +15,7 @@ namespace {
 
 constexpr std::string_view kKindTag = "QOVE";
 
-// Gives record 17's payload, the enciphered database image, under the file key.
-using EncipherImage = std::function<Lib::Result<Lib::DigestedCipherText>(std::string_view file_key)>;
-
-Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, const EncipherImage& encipher_image,
+Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, StreamSeal& seal, std::string_view db_image,
                          std::string_view view_data) {
   DALVERO_TRY(local_key_record, Lib::EncryptData(k.programDesKey, k.localPrivateKey));
   DALVERO_TRY(salt, Lib::GenerateRandomByte(16));
@@ -53,26 +48,20 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, const EncipherIm
   }
 
   DALVERO_TRY(local_private, Lib::PEM2PrivateKey(k.localPrivateKey));
-  DALVERO_TRY(db_record, encipher_image(*file_key));
+  DALVERO_TRY(db_record, Lib::EncryptAndDigest(*file_key, db_image));
   DALVERO_TRY(signature, Lib::SignDigest(db_record->digest, *local_private));
   DALVERO_TRY(signature_record, Lib::EncryptData(*file_key, *signature));
   DALVERO_TRY_STATUS(w.PutBytes(*signature_record));
   DALVERO_TRY_STATUS(w.PutDigest(db_record->digest));
-  return w.PutBytes(db_record->enciphered);
-}
-
-Lib::Status WriteFile(const KeyMaterial& keys, const std::filesystem::path& target, const EncipherImage& encipher_image,
-                      std::string_view view_data) {
-  return WithoutThrowing([&]() -> Lib::Status {
-    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
-    RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
-    DALVERO_TRY_STATUS(WriteRecords(keys, writer, encipher_image, view_data));
-    return file->Commit();
-  });
+  seal.Close();
+  DALVERO_TRY_STATUS(w.PutBytes(db_record->enciphered));
+  return seal.Put(w, *file_key);
 }
 
 Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
   DALVERO_TRY(r, RecordReader::Open(path));
+  StreamSeal seal;
+  r->SetTap([&seal](std::string_view bytes) { seal.Add(bytes); });
   DALVERO_TRY(kind_record, r->Bytes());
   DALVERO_TRY(name_record, r->Bytes());
   DALVERO_TRY(version_record, r->Bytes());
@@ -114,8 +103,10 @@ Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
   DALVERO_TRY(signature_record, r->Bytes());
   DALVERO_TRY(signature, Lib::DecryptData(*file_key, *signature_record));
   DALVERO_TRY(digest, r->Digest());
+  seal.Close();
   DALVERO_TRY(db_record, r->Bytes());
   DALVERO_TRY_STATUS(Lib::CheckSignature(*db_record, *signature, *digest, *writer_key));
+  DALVERO_TRY_STATUS(seal.Check(*r, *file_key));
   DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(*file_key, *db_record));
 
   return ProjectContents{std::move(*view_data), std::move(*db_record), std::move(*server_key)};
@@ -125,15 +116,9 @@ Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
 
 Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
                              std::string_view view_data) {
-  return WriteFile(
-      keys, target, [&](std::string_view file_key) { return Lib::EncryptAndDigest(file_key, db_image); }, view_data);
-}
-
-Lib::Status WriteProjectFileFromImage(const KeyMaterial& keys, const std::filesystem::path& target,
-                                      const std::filesystem::path& db_image, std::string_view view_data) {
-  return WriteFile(
-      keys, target, [&](std::string_view file_key) { return Lib::EncryptFileAndDigest(file_key, db_image); },
-      view_data);
+  return WriteSealedFile(target, [&](RecordWriter& writer, StreamSeal& seal) {
+    return WriteRecords(keys, writer, seal, db_image, view_data);
+  });
 }
 
 Lib::Result<ProjectContents> ReadProjectFile(const std::filesystem::path& path) {

@@ -24,11 +24,6 @@ struct ProjectContents {
 Lib::Status WriteProjectFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
                              std::string_view view_data);
 
-// The same with the database image read from a file, without holding a
-// second copy of it.
-Lib::Status WriteProjectFileFromImage(const KeyMaterial& keys, const std::filesystem::path& target,
-                                      const std::filesystem::path& db_image, std::string_view view_data);
-
 // Reads and checks a project file; gives nothing but the error on failure.
 Lib::Result<ProjectContents> ReadProjectFile(const std::filesystem::path& file);
 

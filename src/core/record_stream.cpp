@@ -229,6 +229,10 @@ Lib::Status RecordWriter::PutDigest(std::string_view digest) {
 RecordReader::RecordReader(std::unique_ptr<std::istream> in, std::uint64_t size) : in_(std::move(in)), left_(size) {}
 
 Lib::Result<RecordReader> RecordReader::Open(const std::filesystem::path& path) {
+  // Opening a FIFO would wait for a writer, and a device has no end.
+  std::error_code type_error;
+  if (std::filesystem::status(path, type_error).type() != std::filesystem::file_type::regular && !type_error)
+    return Lib::Fail("open " + path.string() + ": not a regular file");
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!*in)
     return Lib::Fail("open " + path.string() + ": " + std::error_code(errno, std::generic_category()).message());
@@ -269,6 +273,10 @@ Lib::Result<std::string> RecordReader::nextMessage() {
   });
   if (!read) return std::unexpected(Truncated().error());
   left_ -= *length;
+  if (tap_) {
+    tap_(prefix);
+    tap_(message);
+  }
   return message;
 }
 

@@ -54,6 +54,13 @@ class RecordReader {
   // Expects the type definition first when none has been read yet.
   Lib::Result<std::string> Digest();
 
+  // True when every byte of the stream has been read.
+  bool AtEnd() const { return left_ == 0; }
+
+  // Receives every byte read from now on, in order (prefixes included).
+  using Tap = std::function<void(std::string_view)>;
+  void SetTap(Tap tap) { tap_ = std::move(tap); }
+
  private:
   RecordReader(std::unique_ptr<std::istream> in, std::uint64_t size);
   Lib::Result<std::string> nextMessage();
@@ -61,6 +68,7 @@ class RecordReader {
   std::unique_ptr<std::istream> in_;
   std::uint64_t left_;
   std::int64_t digest_type_ = 0;  // 0 until the type definition is read
+  Tap tap_;
 };
 
 }  // namespace Core

@@ -4,11 +4,11 @@
 
 #include "core/format_checks.h"
 #include "core/record_stream.h"
+#include "core/stream_seal.h"
 #include "core/try.h"
 #include "core/view_code_keys.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
-#include "lib/file_io.h"
 #include "lib/random_text.h"
 
 namespace Core {
@@ -27,8 +27,9 @@ Lib::Result<long> ParseDecimal(std::string_view text) {
   return static_cast<long>(value);
 }
 
-Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view db_image, std::string_view view_data,
-                         std::string_view view_info, std::string_view password, const Lib::XzSettings& compression) {
+Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, StreamSeal& seal, std::string_view db_image,
+                         std::string_view view_data, std::string_view view_info, std::string_view password,
+                         const Lib::XzSettings& compression) {
   auto generator = TimeSeededGenerator();
   const long d =
       keys::kMinPasswordIterations +
@@ -86,11 +87,15 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view
   DALVERO_TRY(db_signature_record, Lib::EncryptData(*l, signed_db->signature));
   DALVERO_TRY_STATUS(w.PutBytes(*db_signature_record));
   DALVERO_TRY_STATUS(w.PutDigest(signed_db->digest));
-  return w.PutBytes(*db_record);
+  seal.Close();
+  DALVERO_TRY_STATUS(w.PutBytes(*db_record));
+  return seal.Put(w, *body_key);
 }
 
 Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view password,
                                                const ViewCodeLimits& limits) {
+  StreamSeal seal;
+  r.SetTap([&seal](std::string_view bytes) { seal.Add(bytes); });
   DALVERO_TRY(info_record, r.Bytes());  // only for showing before the password is asked
 
   DALVERO_TRY(d_record, r.Bytes());
@@ -158,8 +163,10 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
   DALVERO_TRY(db_signature_record, r.Bytes());
   DALVERO_TRY(db_signature, Lib::DecryptData(*l, *db_signature_record));
   DALVERO_TRY(db_digest, r.Digest());
+  seal.Close();
   DALVERO_TRY(db_record, r.Bytes());
   DALVERO_TRY_STATUS(Lib::CheckSignature(*db_record, *db_signature, *db_digest, *display_key));
+  DALVERO_TRY_STATUS(seal.Check(r, *body_key));
 
   const std::string a = keys::InnerDbKey(*body_key, *l);
   DALVERO_TRY(outer_key, keys::OuterDbKey(*u, *b, *body_key, a, static_cast<int>(*e)));
@@ -175,11 +182,8 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
 Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::path& target, std::string_view db_image,
                               std::string_view view_data, std::string_view view_info, std::string_view password,
                               const Lib::XzSettings& compression) {
-  return WithoutThrowing([&]() -> Lib::Status {
-    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
-    RecordWriter writer([&](std::string_view bytes) { return file->Write(bytes); });
-    DALVERO_TRY_STATUS(WriteRecords(keys, writer, db_image, view_data, view_info, password, compression));
-    return file->Commit();
+  return WriteSealedFile(target, [&](RecordWriter& writer, StreamSeal& seal) {
+    return WriteRecords(keys, writer, seal, db_image, view_data, view_info, password, compression);
   });
 }
 

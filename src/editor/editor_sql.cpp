@@ -5,7 +5,6 @@
 #include "lib/db_backup.h"
 #include "lib/sql_text.h"
 #include "lib/sqlite_statement.h"
-#include "lib/temp_file.h"
 
 namespace Editor {
 
@@ -31,23 +30,19 @@ Lib::Result<int> StoreTables(sqlite3* db) {
   return count;
 }
 
-// An image must hold the store's own tables: SQLite reads an empty file as
-// an empty database, and copying that in would leave a store that not even
-// Clear can mend.
-Lib::Status CheckImage(const std::string& path) {
-  sqlite3* image = nullptr;
-  Lib::Result<int> tables = 0;
-  if (sqlite3_open_v2(path.c_str(), &image, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    tables = StoreTables(image);
-  else
-    tables = Lib::Fail(sqlite3_errmsg(image));
-  sqlite3_close_v2(image);
+}  // namespace
+
+Lib::Result<Lib::OpenedImage> OpenStoreImage(std::string_view image) {
+  auto opened = Lib::OpenedImage::Open(image);
+  if (!opened) return opened;
+  // An image must hold the store's own tables: SQLite reads empty bytes as
+  // an empty database, and copying that in would leave a store that not
+  // even Clear can mend.
+  auto tables = StoreTables(opened->db());
   if (!tables) return std::unexpected(tables.error());
   if (*tables != 2) return Lib::Fail(kNotAStoreImage);
-  return {};
+  return opened;
 }
-
-}  // namespace
 
 EditorSQL::~EditorSQL() {
   push_statements_.Clear();
@@ -56,7 +51,11 @@ EditorSQL::~EditorSQL() {
 
 Lib::Result<std::shared_ptr<EditorSQL>> NewSQL() {
   auto store = std::make_shared<EditorSQL>();
-  if (sqlite3_open(":memory:", &store->db) != SQLITE_OK) return Lib::Fail(sqlite3_errmsg(store->db));
+  if (sqlite3_open_v2(":memory:", &store->db, Lib::kStoreOpenFlags, nullptr) != SQLITE_OK)
+    return Lib::Fail(sqlite3_errmsg(store->db));
+  // Sorts and vacuums that outgrow the cache must not spill the store's
+  // rows into temporary files.
+  if (auto status = Lib::Exec(store->db, "PRAGMA temp_store=MEMORY"); !status) return std::unexpected(status.error());
   // A double-quoted name that matches no column must be an error, not
   // silently read as a text literal: every data name is double-quoted.
   sqlite3_db_config(store->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -71,20 +70,23 @@ Lib::Result<std::shared_ptr<EditorSQL>> NewSQL() {
   return store;
 }
 
-Lib::Result<std::string> EditorSQL::Backup() {
+Lib::Result<Lib::DatabaseImage> EditorSQL::Backup() {
   std::lock_guard lock(Mutex);
   return Lib::BackupDatabase(db);
 }
 
 Lib::Status EditorSQL::Restore(std::string_view image) {
-  // The file is written before the lock is taken: other users of the store
-  // wait only for the copy itself.
-  auto path = Lib::WriteTempFile(Lib::kTempDatabasePrefix, image);
-  if (!path) return std::unexpected(path.error());
-  if (auto checked = CheckImage(*path); !checked) return checked;
+  // The image is opened and checked before the lock is taken: other users
+  // of the store wait only for the copy itself.
+  auto opened = OpenStoreImage(image);
+  if (!opened) return std::unexpected(opened.error());
+  return Restore(*opened);
+}
+
+Lib::Status EditorSQL::Restore(const Lib::OpenedImage& image) {
   std::lock_guard lock(Mutex);
   push_statements_.Clear();
-  return Lib::RestoreDatabase(*path, db);
+  return Lib::RestoreDatabase(image, db);
 }
 
 Lib::Status EditorSQL::Clear() {

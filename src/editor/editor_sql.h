@@ -22,6 +22,7 @@
 
 #include "editor/catalogue_records.h"
 #include "editor/push_statements.h"
+#include "lib/db_backup.h"
 #include "lib/result.h"
 #include "lib/table_columns.h"
 
@@ -37,13 +38,14 @@ class EditorSQL {
   sqlite3* db = nullptr;
   std::mutex Mutex;
 
-  // Writes the store to a new temporary database file ("QOV-" and digits)
-  // and returns its path. The file is the database image of the store.
-  Lib::Result<std::string> Backup();
+  // The database image of the store, in memory.
+  Lib::Result<Lib::DatabaseImage> Backup();
 
   // Replaces the whole content of the store with a database image. An image
   // that SQLite cannot read leaves the store unchanged.
   Lib::Status Restore(std::string_view image);
+  // The same with an image already opened and checked by OpenStoreImage.
+  Lib::Status Restore(const Lib::OpenedImage& image);
 
   // Drops every catalogued sheet table and empties MEDIA and VOLUME.
   Lib::Status Clear();
@@ -82,5 +84,9 @@ class EditorSQL {
 
 // Opens a new store holding the empty MEDIA and VOLUME tables.
 Lib::Result<std::shared_ptr<EditorSQL>> NewSQL();
+
+// Opens a database image and checks that it holds a store's tables, so a
+// caller can check everything it reads before it changes anything.
+Lib::Result<Lib::OpenedImage> OpenStoreImage(std::string_view image);
 
 }  // namespace Editor

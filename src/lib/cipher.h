@@ -38,6 +38,9 @@ Result<std::string> CryptPasswd(std::string_view salt, std::string_view password
 // SHA-256 digest, 32 bytes.
 std::string Sha256(std::string_view data);
 
+// HMAC-SHA-256, 32 bytes.
+std::string HmacSha256(std::string_view key, std::string_view data);
+
 // AES-CFB128 continued over consecutive pieces, as one call over their
 // concatenation would run: for data too large to handle in one go.
 class CfbStream {

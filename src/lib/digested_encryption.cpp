@@ -1,13 +1,11 @@
 #include "lib/digested_encryption.h"
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 
 #include "lib/cipher.h"
-#include "lib/file_io.h"
 #include "lib/fill_string.h"
 #include "lib/random_text.h"
 
@@ -51,10 +49,6 @@ Result<DigestedCipherText> Encrypt(std::string_view key, std::size_t plain_size,
   return out;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 Result<DigestedCipherText> EncryptAndDigest(std::string_view key, std::string_view plain) {
@@ -62,21 +56,6 @@ Result<DigestedCipherText> EncryptAndDigest(std::string_view key, std::string_vi
   return Encrypt(key, plain.size(), [&](char* out, std::size_t n) -> Status {
     std::memcpy(out, plain.data() + offset, n);
     offset += n;
-    return {};
-  });
-}
-
-Result<DigestedCipherText> EncryptFileAndDigest(std::string_view key, const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-  if (!in) return Fail(ErrnoText("open", path));
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Fail("stat " + path.string() + ": " + ec.message());
-  return Encrypt(key, size, [&](char* out, std::size_t n) -> Status {
-    if (std::fread(out, 1, n, in.get()) != n) {
-      if (std::ferror(in.get())) return Fail(ErrnoText("read", path));
-      return Fail("read " + path.string() + ": the file became shorter");
-    }
     return {};
   });
 }

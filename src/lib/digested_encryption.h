@@ -5,7 +5,6 @@
 // cipher itself. Stateless, thread-safe.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,5 @@ struct DigestedCipherText {
 };
 
 Result<DigestedCipherText> EncryptAndDigest(std::string_view key, std::string_view plain);
-
-// The plain text is the whole content of a file, read piece by piece.
-Result<DigestedCipherText> EncryptFileAndDigest(std::string_view key, const std::filesystem::path& path);
 
 }  // namespace Lib

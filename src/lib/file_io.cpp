@@ -1,10 +1,11 @@
 #include "lib/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -17,32 +18,55 @@ std::string ErrnoText(std::string_view op, const std::filesystem::path& path) {
   return std::string(op) + " " + path.string() + ": " + std::strerror(errno);
 }
 
-Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(ErrnoText("open", path));
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Fail("stat " + path.string() + ": " + ec.message());
+Result<std::string> ReadWholeFile(const std::filesystem::path& path, std::uint64_t limit) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Fail(ErrnoText("open", path));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return Fail(ErrnoText("stat", path));
+  if (!S_ISREG(info.st_mode)) return Fail("read " + path.string() + ": not a regular file");
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > limit)
+    return Fail("read " + path.string() + ": larger than " + std::to_string(limit) + " bytes");
   std::string data;
   bool read = false;
+  int read_errno = 0;
   try {
     data = FillString(size, [&](char* p, std::size_t n) {
-      read = in.read(p, static_cast<std::streamsize>(n)) && in.gcount() == static_cast<std::streamsize>(n);
-      return n;
+      std::size_t done = 0;
+      while (done < n) {
+        const ssize_t got = ::read(fd, p + done, n - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) read_errno = errno;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+      }
+      read = done == n;
+      return done;
     });
   } catch (const std::bad_alloc&) {
     return Fail("read " + path.string() + ": out of memory");
   }
-  if (!read) return Fail(ErrnoText("read", path));
+  if (read_errno != 0) {
+    errno = read_errno;
+    return Fail(ErrnoText("read", path));
+  }
+  if (!read) return Fail("read " + path.string() + ": the file became shorter");
   return data;
 }
 
-ReplacingFile::ReplacingFile(std::filesystem::path target, std::filesystem::path temp, std::FILE* file)
-    : target_(std::move(target)), temp_(std::move(temp)), file_(file) {}
+ReplacingFile::ReplacingFile(std::filesystem::path target, std::filesystem::path temp, PendingNote note,
+                             std::FILE* file)
+    : target_(std::move(target)), temp_(std::move(temp)), note_(std::move(note)), file_(file) {}
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : target_(std::move(other.target_)),
       temp_(std::move(other.temp_)),
+      note_(std::move(other.note_)),
       file_(other.file_),
       committed_(other.committed_) {
   other.file_ = nullptr;
@@ -55,9 +79,10 @@ Result<ReplacingFile> ReplacingFile::Create(const std::filesystem::path& target)
   // Same folder as the target, so the final rename stays on one file system.
   std::filesystem::path temp = target;
   temp += ".tmp-" + GenerateRandomStringN(10);
+  PendingNote note = PendingNote::For(temp);
   std::FILE* file = std::fopen(temp.c_str(), "wbx");
   if (file == nullptr) return Fail(ErrnoText("create", temp));
-  return ReplacingFile(target, std::move(temp), file);
+  return ReplacingFile(target, std::move(temp), std::move(note), file);
 }
 
 Status ReplacingFile::Write(std::string_view bytes) {

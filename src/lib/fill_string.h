@@ -12,6 +12,16 @@
 
 namespace Lib {
 
+// Large buffers: huge pages make first touch far cheaper than 4 KiB faults.
+inline void AdviseHugePages(void* data, std::size_t size) {
+#ifdef __linux__
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 // A string of `size` bytes written by `fill(char* data, size)`, which returns
 // the length to keep (at most `size`).
 template <class Fill>
@@ -19,13 +29,7 @@ std::string FillString(std::size_t size, Fill fill) {
   std::string s;
   // libstdc++ 12 passes the new capacity, not `size`, as the second argument.
   s.resize_and_overwrite(size, [&](char* data, std::size_t) {
-#ifdef __linux__
-    // Large buffers: huge pages make first touch far cheaper than 4 KiB faults.
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    AdviseHugePages(data, size);
     return fill(data, size);
   });
   return s;

@@ -9,14 +9,11 @@
 #include <mutex>
 #include <string>
 
+#include "lib/temp_folder.h"
+
 namespace Lib {
 
 namespace {
-
-std::filesystem::path TempRoot() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
-}
 
 bool StillOurs(const std::filesystem::path& folder) {
   struct stat info {};
@@ -31,7 +28,7 @@ Result<std::filesystem::path> PrivateTempFolder() {
   static std::filesystem::path folder;
   std::lock_guard lock(mutex);
   if (!folder.empty() && StillOurs(folder)) return folder;
-  std::string pattern = (TempRoot() / "dalvero-XXXXXX").string();
+  std::string pattern = (TempFolder() / "dalvero-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return Fail("mkdtemp " + pattern + ": " + std::strerror(errno));
   folder = pattern;
   return folder;

@@ -1,5 +1,8 @@
 #include "platform/worker_pool.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace Platform {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -33,7 +36,15 @@ void WorkerPool::Work() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    task();
+    // A task that throws must not take the thread, and with it the
+    // program, down; callers turn their own failures into answers.
+    try {
+      task();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "worker: task failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "worker: task failed\n");
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -188,7 +189,11 @@ class DesktopWindow {
       if (message.contains("data") && message["data"].is_array())
         values.assign(message["data"].begin(), message["data"].end());
       workers_.Post([this, id, name, values = std::move(values)]() mutable {
-        runtime_->Events().Emit(name, std::move(values), this);
+        try {
+          runtime_->Events().Emit(name, std::move(values), this);
+        } catch (const std::exception& e) {
+          return Reply(id, false, name + ": " + e.what());
+        }
         Reply(id, true, nullptr);
       });
     } else if (kind == "runtime") {
@@ -237,7 +242,14 @@ class DesktopWindow {
     g_object_ref(request);
     workers_.Post([this, request, asset = std::move(asset)] {
       auto response = std::make_shared<app::AssetResponse>();
-      assets_(*response, asset);
+      try {
+        assets_(*response, asset);
+      } catch (const std::exception& e) {
+        // The request must still be answered, or the page waits for ever.
+        *response = app::AssetResponse{};
+        response->status = 500;
+        response->body = e.what();
+      }
       PostToMain([request, response] { Finish(request, *response); });
     });
   }
