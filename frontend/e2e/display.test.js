@@ -8,10 +8,7 @@ import { appendFileSync, mkdirSync, readFileSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { openDesigner, bridgePost } from './support.js'
-import { createComponent } from '../src/model/types.js'
-import { newPage } from '../src/model/records.js'
-import { displayDocument, displayViews } from '../src/model/display.js'
-import { writeDocument } from '../src/model/textform/write.js'
+import { exportTwoPageView } from './displayView.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
 const fixtures = join(here, 'fixtures')
@@ -22,7 +19,7 @@ let browser
 let page
 let viewPath
 let remote
-const parts = {}
+let parts
 const shot = (name) => page.screenshot({ path: join(results, `display-${name}.png`) })
 const answer = (line) => appendFileSync(program.answers, `${line}\n`)
 
@@ -62,53 +59,7 @@ async function openView(password) {
 before(async () => {
   mkdirSync(results, { recursive: true })
   ;({ program, browser, page } = await openDesigner())
-  assert.equal(
-    await call('ImportDataToDB', join(fixtures, 'four_sheets.xlsx'), false),
-    'Error:Blank 没有检测到可用标头',
-  )
-  const imports = await call('GetVOLUME', '')
-  for (const priKey of Object.keys(imports).filter((k) => k !== 'Error')) {
-    const { Error: _, ...sheet } = await call('GetVOLUME', priKey)
-    const [secKey, name] = Object.entries(sheet)[0]
-    if (name === 'Costs') parts.costs = secKey
-  }
-
-  const first = newPage()
-  const second = newPage()
-  const label = (text, styleFlag, left) => {
-    const c = createComponent('KaLabel')
-    Object.assign(c.innerStyle, { text, styleFlag })
-    Object.assign(c.style, { left, top: 20 })
-    return c
-  }
-  parts.pushed = label('before', true, 20)
-  parts.fixed = label('fixed', false, 150)
-  parts.table = createComponent('KaData')
-  parts.table.innerStyle.list = ['Item', 'Cost'].map((fieldkey) => ({ sheetkey: parts.costs, fieldkey }))
-  Object.assign(parts.table.style, { left: 20, top: 80, width: 200, height: 120 })
-  parts.chart = createComponent('KaChart', {
-    chartOption: { xAxis: { type: 'category' }, yAxis: {}, series: [{ type: 'bar', data: [] }] },
-  })
-  parts.chart.chartStyle.chartSeriesList = [{ sheetkey: parts.costs, fieldkey: ['Item', 'Cost'] }]
-  Object.assign(parts.chart.style, { left: 300, top: 80, width: 250, height: 200 })
-  first.components.push(parts.pushed, parts.fixed, parts.table, parts.chart)
-  second.components.push(label('second page', false, 20))
-  second.background_color = '#204060'
-  viewPath = join(program.dir, 'two.QOVC')
-  const info = JSON.stringify({
-    width: 1920,
-    height: 1080,
-    scale: 30,
-    author: 'Ann',
-    company: 'Dalvero Lab',
-    email: 'ann@example.org',
-    passwd: '',
-  })
-  const views = displayViews([first, second])
-  assert.equal(
-    await call('ReqestExportViewCode', viewPath, writeDocument(displayDocument(views, '')), info, 'pw1'),
-    '导出完成',
-  )
+  ;({ parts, path: viewPath } = await exportTwoPageView(call, fixtures, program.dir, 'pw1'))
 })
 
 after(async () => {

@@ -83,7 +83,8 @@ export function pushedChange(views, payload) {
   return { ignored: 'no such component' }
 }
 
-// The element ids a shown page listens on: its components and group members.
+// The element ids of a page's components and group members, which pushed
+// content is sent to.
 export function pushEventNames(page) {
   const names = []
   const walk = (list) => {
