@@ -10,7 +10,7 @@ import { chromium } from 'playwright-core'
 const here = dirname(fileURLToPath(import.meta.url))
 export const binary = process.env.DALVERO_BINARY || resolve(here, '../../build/dalvero')
 
-// Returns { url, port, token, answers (path of the dialog answers file), stop() }.
+// Returns { url, port, token, answers (path of the dialog answers file), pid, stop() }.
 export async function startProgram() {
   const dir = mkdtempSync(join(tmpdir(), 'dalvero-e2e-'))
   const answers = join(dir, 'answers.txt')
@@ -38,6 +38,7 @@ export async function startProgram() {
     token: match[3],
     dir,
     answers,
+    pid: child.pid,
     async stop() {
       if (child.exitCode === null) {
         child.kill('SIGTERM')

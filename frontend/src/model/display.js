@@ -1,4 +1,7 @@
 import cloneDeep from 'lodash/cloneDeep.js'
+import { readDocument } from './textform/read.js'
+import { attachKmlRenderers } from './kml.js'
+import { defaultCanvas } from './records.js'
 
 function markDisplayed(components) {
   for (const c of components) {
@@ -28,4 +31,53 @@ export function infoText(canvas) {
 // functions and undefined members.
 export function componentsSnapshot(views) {
   return JSON.stringify(views)
+}
+
+// Reads the object text of a view code file; throws on anything else, so the
+// shown document stays as it was.
+export function readDisplayDocument(text) {
+  const data = readDocument(text)
+  if (!data || typeof data !== 'object' || !Array.isArray(data.views)) {
+    throw new SyntaxError('not a view code document')
+  }
+  return { baidukey: typeof data.baidukey === 'string' ? data.baidukey : '', views: attachKmlRenderers(data.views) }
+}
+
+// The owner information of a view code file's info text, before opening it.
+export function ownerInfo(info, path) {
+  const text = (key) => (typeof info?.[key] === 'string' ? info[key] : '')
+  return {
+    author: text('author'),
+    email: text('email'),
+    company: text('company'),
+    phone: text('phone'),
+    website: text('website'),
+    docinfo: text('docinfo'),
+    path,
+  }
+}
+
+// Display mode's state: empty until a view code file is opened.
+export function defaultDisplayState() {
+  return {
+    views: [],
+    baidukey: '',
+    canvas: defaultCanvas(),
+    index: -1,
+    storedZoom: 100,
+    owner: ownerInfo({}, ''),
+    askPassword: false,
+    area: { width: 0, height: 0 },
+    shown: { width: 0, height: 0 },
+    path: '',
+    remotePasswd: '',
+    remoteToken: '',
+    // The remote server as last reported, and the address it is started on.
+    remote: { running: false, host: '127.0.0.1', port: 50520 },
+    fullscreen: false,
+    playMode: 'manual',
+    interval: 5,
+    // Counts snapshot sends, so tests and benchmarks can wait for one.
+    snapshots: 0,
+  }
 }

@@ -21,6 +21,7 @@ vi.mock('../charts/echarts.js', () => ({
     registerMap() {},
     init: () => ({
       setOption: (option) => drawn.push(option),
+      on() {},
       resize() {},
       dispose() {},
     }),

@@ -1,8 +1,10 @@
 import { createStore } from 'vuex'
 import { markRaw } from 'vue'
-import { defaultCanvas, defaultDesignerState } from '../model/records.js'
+import { defaultDesignerState } from '../model/records.js'
+import { defaultDisplayState } from '../model/display.js'
 import { createHistory } from '../model/history.js'
-import mutations from './mutations.js'
+import designerMutations from './mutations.js'
+import displayMutations from './displayMutations.js'
 import getters from './getters.js'
 import { defineActions } from './registry.js'
 import workspace from './actions/workspace.js'
@@ -14,8 +16,12 @@ import layout from './actions/layout.js'
 import clipboard from './actions/clipboard.js'
 import properties from './actions/properties.js'
 import content from './actions/content.js'
+import display from './actions/display.js'
+import remote from './actions/remote.js'
 
-// Every action of the designer, registered in one place.
+const mutations = { ...designerMutations, ...displayMutations }
+
+// Every action of the page, registered in one place.
 export const ACTIONS = [
   ...workspace,
   ...project,
@@ -26,6 +32,8 @@ export const ACTIONS = [
   ...clipboard,
   ...properties,
   ...content,
+  ...display,
+  ...remote,
 ]
 
 export function storeOptions() {
@@ -35,7 +43,7 @@ export function storeOptions() {
       // Workspace state beside the designer record.
       ask: { show: false, title: '', text: '' },
       chartHelpText: '',
-      display: { views: [], baidukey: '', canvas: defaultCanvas(), index: 0 },
+      display: defaultDisplayState(),
       // The pointer gesture in progress on the canvas, or null.
       gesture: null,
       // The undo history of the document, and its position for the getters.

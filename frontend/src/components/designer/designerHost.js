@@ -4,6 +4,7 @@ import { askApp } from '../../bridge/answers.js'
 import { onEvent } from '../../bridge/backend.js'
 import { ensureBaiduMap } from '../../charts/baiduMap.js'
 import { createEventHub } from '../../renderers/eventHub.js'
+import { fetchGeoJson } from '../../charts/geoJson.js'
 
 export function createDesignerHost(store) {
   const events = createEventHub(onEvent)
@@ -27,17 +28,7 @@ export function createDesignerHost(store) {
       if (!r.ok) store.dispatch('showMessage', r.error)
     },
     loadMapScript: ensureBaiduMap,
-    // Only JSON answers are maps; a chart without one gets HTML or nothing.
-    async fetchGeoJson(path) {
-      try {
-        const res = await fetch(path)
-        if (!res.ok || !String(res.headers.get('Content-Type')).includes('json')) return null
-        return await res.json()
-      } catch (e) {
-        reportError('GeoJson地图加载出错', e)
-        return null
-      }
-    },
+    fetchGeoJson: (path) => fetchGeoJson(path, reportError),
     reportError,
     on: events.on,
     emit: events.emit,
