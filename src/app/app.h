@@ -43,6 +43,9 @@ struct PlainFields {
   std::string displayinfo;
   std::string displaycompo;
   bool mapapiloaded = false;
+  // What the designer last said of its document: "unsaved", "saved", or
+  // "leave" once the user has settled its changes and asked to quit.
+  std::string documentstate;
 };
 
 // Seams for start-up, so tests can make a step fail.

@@ -11,3 +11,4 @@ export const callApp = vi.fn(async (name, ...args) => {
 })
 export const emitEvent = vi.fn()
 export const onEvent = vi.fn(() => () => {})
+export const shell = vi.fn()

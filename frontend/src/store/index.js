@@ -5,6 +5,7 @@ import { createHistory } from '../model/history.js'
 import mutations from './mutations.js'
 import getters from './getters.js'
 import { defineActions } from './registry.js'
+import { YES_NO } from './actions/workspace.js'
 import workspace from './actions/workspace.js'
 import project from './actions/project.js'
 import canvas from './actions/canvas.js'
@@ -33,7 +34,7 @@ export function storeOptions() {
     state: () => ({
       ...defaultDesignerState(),
       // Workspace state beside the designer record.
-      ask: { show: false, title: '', text: '' },
+      ask: { show: false, title: '', text: '', choices: YES_NO },
       chartHelpText: '',
       display: { views: [], baidukey: '', canvas: defaultCanvas(), index: 0 },
       // The pointer gesture in progress on the canvas, or null.
