@@ -23,8 +23,13 @@ vi.mock('../charts/echarts.js', () => ({
     registerTheme() {},
     init: (el, theme) => {
       themes.push(theme)
+      const finished = []
       return {
-        setOption: (option) => drawn.push(option),
+        on: (name, cb) => name === 'finished' && finished.push(cb),
+        setOption: (option) => {
+          drawn.push(option)
+          finished.forEach((cb) => cb())
+        },
         resize() {},
         dispose() {},
       }
@@ -154,6 +159,8 @@ describe('renderers with a fake host', () => {
     await draw(host)
     await vi.waitFor(() => expect(drawn.at(-1)?.series[0]).toEqual({ type: 'bar', data: [120, 95] }))
     expect(host.calls.chart).toEqual([['C', 'series[0].data', [120, 95]]])
+    // Drawn once the chart finished.
+    expect(host.calls.drawing).toBe(0)
     // The default page is dark; a light page takes the library's own colours.
     expect(themes.at(-1)).toBe('dalvero-dark-page')
     host.page().background_color = '#f4f4f4'

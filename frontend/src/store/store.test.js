@@ -168,7 +168,7 @@ describe('project commands', () => {
     store.commit('setCanvasField', { key: 'passwd', value: 'pw' })
     await store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'KaLabel' }, x: 0, y: 0 })
     await store.dispatch('insertPageAfter', 0)
-    await store.dispatch('exportView', { renderCanvasPng: async () => [1, 2, 3], delay: 0 })
+    await store.dispatch('exportView', { renderCanvasPng: async () => [1, 2, 3], whenDrawn: async () => true })
     expect(callApp).toHaveBeenCalledWith('AppUIWriteFile', expect.any(String), 'shot', '[1,2,3]')
     const [, path, objText, info, passwd] = callApp.mock.calls.find((c) => c[0] === 'ReqestExportViewCode')
     expect([path, passwd]).toEqual(['/tmp/v.QOVC', 'pw'])

@@ -4,9 +4,11 @@ import { askApp } from '../../bridge/answers.js'
 import { onEvent } from '../../bridge/backend.js'
 import { ensureBaiduMap } from '../../charts/baiduMap.js'
 import { createEventHub } from '../../renderers/eventHub.js'
+import { createDrawTracker } from '../../renderers/drawTracker.js'
 
 export function createDesignerHost(store) {
   const events = createEventHub(onEvent)
+  const tracker = createDrawTracker()
   const reportError = (what, error) => console.warn(what, error)
   return {
     zoom: () => store.state.canvas.scale,
@@ -41,5 +43,8 @@ export function createDesignerHost(store) {
     reportError,
     on: events.on,
     emit: events.emit,
+    drawing: tracker.drawing,
+    // For the page's pictures, not for renderers.
+    whenDrawn: tracker.whenDrawn,
   }
 }

@@ -23,7 +23,6 @@ async function settleChanges({ getters, dispatch }, { title, text }) {
   if (choice === 'save') return (await dispatch('saveProject')) === true
   return choice === 'discard'
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 
 // A refusal is shown behind "1", a call that could not be made behind "2".
 async function newProject(context) {
@@ -94,9 +93,9 @@ async function quit(context) {
   await shell('Quit')
 }
 
-// Each page is shown in turn, given time to draw, and rendered into the
+// Each page is shown in turn and, once drawn (whenDrawn), rendered into the
 // thumbnail that the view code file carries.
-async function exportView({ state, commit }, { renderCanvasPng, delay = 3000 }) {
+async function exportView({ state, commit }, { renderCanvasPng, whenDrawn }) {
   const path = await askApp('RequestSavePath', '', '*.QOVC')
   if (!path.ok) return commit('setMessage', path.error)
   commit('setLoader', true)
@@ -104,7 +103,7 @@ async function exportView({ state, commit }, { renderCanvasPng, delay = 3000 }) 
   for (let i = 0; i < views.length; i++) {
     views[i].shot = ''
     commit('setCurrentPage', i)
-    await sleep(delay)
+    await whenDrawn()
     const bytes = await renderCanvasPng()
     const stored = await askApp('AppUIWriteFile', views[i].id, 'shot', `[${bytes.join(',')}]`)
     if (stored.ok) views[i].shot = mediaReference(stored.value)
