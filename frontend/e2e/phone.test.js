@@ -56,6 +56,7 @@ test('login and both console pages fit a phone', async () => {
   await page.fill('#username', 'qov')
   await page.fill('#password', password)
   await page.click('button[type=submit]')
+  await page.click('[data-test=console-menu]')
   await page.getByText('更新数据表格').waitFor()
   await page.screenshot({ path: join(SHOTS, 'phone-drawer.png') })
 
@@ -68,8 +69,10 @@ test('login and both console pages fit a phone', async () => {
   assert.ok(mainWidth >= 370, `the list has ${mainWidth} px`)
   // Titles break between words, not letter by letter: at most two lines.
   const lines = await page
-    .locator('.v-expansion-panel-title span')
-    .evaluateAll((spans) => spans.map((s) => Math.round(s.getBoundingClientRect().height / 24)))
+    .locator('.v-expansion-panel-title > div > span')
+    .evaluateAll((spans) =>
+      spans.map((s) => Math.round(s.getBoundingClientRect().height / parseFloat(getComputedStyle(s).lineHeight))),
+    )
   assert.ok(lines.length > 0 && lines.every((n) => n <= 2), `title lines ${lines}`)
 
   await page.click('[data-test=console-menu]')

@@ -87,9 +87,11 @@ test('pictures of pages wait until they are drawn', async (t) => {
     answer(join(program.dir, 'two.QOVE'))
     await command('打开工程')
     await page.click('[data-test=confirm-yes]')
-    await page.click('[data-test=page-1]')
-    await page.click('[data-test=page-0]')
-    await page.waitForTimeout(4000)
+    // Each page is pictured once it is shown and drawn.
+    for (const index of [1, 0]) {
+      await page.click(`[data-test=page-${index}]`)
+      await page.waitForTimeout(2500)
+    }
     await page.screenshot({ path: join(SHOTS, 'pictures-thumbnails.png') })
     const colours = await thumbnailColours()
     assert.equal(colours.length, 2)
