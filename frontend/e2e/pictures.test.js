@@ -5,44 +5,33 @@ import assert from 'node:assert/strict'
 import { appendFileSync, mkdirSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { openDesigner } from './support.js'
+import { designerForTests } from './support.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
 const SHOTS = resolve(here, '../../test-results')
 
-let program
-let browser
-let page
+mkdirSync(SHOTS, { recursive: true })
+const open = designerForTests({ before, after })
 
-before(async () => {
-  mkdirSync(SHOTS, { recursive: true })
-  ;({ program, browser, page } = await openDesigner())
-})
-
-after(async () => {
-  await browser?.close()
-  await program?.stop()
-})
-
-const answer = (line) => appendFileSync(program.answers, `${line}\n`)
-const drop = (source, x, y) => page.dragAndDrop(source, '[data-test=canvas]', { targetPosition: { x, y } })
+const answer = (line) => appendFileSync(open.program.answers, `${line}\n`)
+const drop = (source, x, y) => open.page.dragAndDrop(source, '[data-test=canvas]', { targetPosition: { x, y } })
 
 async function command(tip) {
-  await page.click('[data-test=mode-project]')
-  await page.click(`[data-test="${tip}"]`)
+  await open.page.click('[data-test=mode-project]')
+  await open.page.click(`[data-test="${tip}"]`)
 }
 
 async function closeMessage() {
-  const box = page.locator('[data-test=message]')
+  const box = open.page.locator('[data-test=message]')
   await box.waitFor({ timeout: 20000 })
   const text = (await box.textContent()).trim()
-  await page.getByRole('button', { name: '确定' }).click()
+  await open.page.getByRole('button', { name: '确定' }).click()
   return text
 }
 
 // Distinct colours of each page's thumbnail: a blank page has one or two.
 function thumbnailColours() {
-  return page.evaluate(async () => {
+  return open.page.evaluate(async () => {
     const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
     const colours = async (src) => {
       if (!src) return 0
@@ -65,41 +54,45 @@ function thumbnailColours() {
 
 test('pictures of pages wait until they are drawn', async (t) => {
   await t.test('the chart search stays after a drop', async () => {
-    await page.getByText('图表组件', { exact: true }).click()
-    const search = page.getByPlaceholder('通过关键字搜索图表')
+    await open.page.getByText('图表组件', { exact: true }).click()
+    const search = open.page.getByPlaceholder('通过关键字搜索图表')
     await search.fill('折线')
     await drop('img[alt="基础折线图"]', 300, 60)
-    await page.waitForTimeout(500)
+    await open.page.waitForTimeout(500)
     assert.equal(await search.inputValue(), '折线')
     assert.equal(await search.isVisible(), true)
   })
 
   await t.test('after opening a project every thumbnail is a picture of its page', async () => {
-    await page.click('[data-test=page-0]', { button: 'right' })
-    await page.getByRole('listitem').filter({ hasText: '插入视图' }).click()
+    await open.page.click('[data-test=page-0]', { button: 'right' })
+    await open.page.getByRole('listitem').filter({ hasText: '插入视图' }).click()
     await drop('img[alt="基础折线图"]', 100, 40)
-    await page.waitForTimeout(1500)
-    answer(join(program.dir, 'two.QOVE'))
+    await open.page.waitForTimeout(1500)
+    answer(join(open.program.dir, 'two.QOVE'))
     await command('保存工程')
     await closeMessage()
     await command('新建工程')
-    await page.click('[data-test=confirm-yes]')
-    answer(join(program.dir, 'two.QOVE'))
+    await open.page.click('[data-test=confirm-yes]')
+    answer(join(open.program.dir, 'two.QOVE'))
     await command('打开工程')
-    await page.click('[data-test=confirm-yes]')
+    await open.page.click('[data-test=confirm-yes]')
     // Each page is pictured once it is shown and drawn.
     for (const index of [1, 0]) {
-      await page.click(`[data-test=page-${index}]`)
-      await page.waitForTimeout(2500)
+      await open.page.click(`[data-test=page-${index}]`)
+      await open.page.waitForFunction(
+        (i) => document.querySelector('#app').__vue_app__.config.globalProperties.$store.state.kaViews[i].shot,
+        index,
+        { timeout: 10000 },
+      )
     }
-    await page.screenshot({ path: join(SHOTS, 'pictures-thumbnails.png') })
+    await open.page.screenshot({ path: join(SHOTS, 'pictures-thumbnails.png') })
     const colours = await thumbnailColours()
     assert.equal(colours.length, 2)
     for (const n of colours) assert.ok(n > 20, `thumbnail colours ${colours}`)
   })
 
   await t.test('export of the two pages waits for drawing, not 3 s a page', async () => {
-    answer(join(program.dir, 'two.QOVC'))
+    answer(join(open.program.dir, 'two.QOVC'))
     const start = Date.now()
     await command('导出视图')
     assert.doesNotMatch(await closeMessage(), /Error/)
