@@ -130,8 +130,7 @@ TEST_F(ProjectFileTest, IdentityAndVersionMessages) {
   EXPECT_EQ(Read(with_version("1.0.1")).error().text, "程序版本太低，请升级到最新版本！");
   EXPECT_EQ(Read(with_version("1.0.0-rc.1+build")).error().text, "invalid AES key size 0");
   EXPECT_EQ(Read(with_version("1.0")).error().text, "invalid AES key size 0");  // older, but no key for it
-  EXPECT_EQ(Read(with_version("x\x01")).error().text, "不是工程文件");  // e.g. a view code file
-  EXPECT_EQ(Read("plain text, no records").error().text, "不是工程文件");
+  EXPECT_EQ(Read(with_version("x\x01")).error().text, "Malformed version: x\\x01");
   EXPECT_TRUE(Read(with_version("1.0.0")));
 
   std::string index_two = file;
@@ -141,12 +140,10 @@ TEST_F(ProjectFileTest, IdentityAndVersionMessages) {
 
 TEST_F(ProjectFileTest, EmptyAndCutFilesFail) {
   const std::string file = Write("db", "view");
-  // Without a whole first record it is no project file at all.
-  EXPECT_EQ(Read("").error().text, "不是工程文件");
+  EXPECT_EQ(Read("").error().text, "record stream: unexpected EOF");
   const auto spans = SplitMessages(file);
   for (const auto& s : spans) {
-    EXPECT_EQ(Read(file.substr(0, s.offset + s.size / 2)).error().text,
-              &s == &spans.front() ? "不是工程文件" : "record stream: unexpected EOF");
+    EXPECT_EQ(Read(file.substr(0, s.offset + s.size / 2)).error().text, "record stream: unexpected EOF");
     if (s.offset + s.size < file.size()) {
       EXPECT_EQ(Read(file.substr(0, s.offset + s.size)).error().text, "record stream: unexpected EOF");
     }

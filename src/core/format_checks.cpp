@@ -104,12 +104,9 @@ const IdentityTexts& Identity() {
   return texts;
 }
 
-Lib::Status CheckFormatVersion(std::string_view version, const char* not_this_kind) {
+Lib::Status CheckFormatVersion(std::string_view version) {
   Version file, ours;
-  if (!ParseVersion(version, file)) {
-    if (Printable(version) != version) return Lib::Fail(not_this_kind);
-    return Lib::Fail("Malformed version: " + std::string(version));
-  }
+  if (!ParseVersion(version, file)) return Lib::Fail("Malformed version: " + Printable(version));
   ParseVersion(Lib::kFormatVersion, ours);
   if (Compare(ours, file) < 0) return Lib::Fail("程序版本太低，请升级到最新版本！");
   return {};

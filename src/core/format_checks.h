@@ -20,11 +20,9 @@ struct IdentityTexts {
 };
 const IdentityTexts& Identity();
 
-// Fails with "Malformed version: %s" when `version` is no version number,
-// with `not_this_kind` when it is not even text (a file of another kind
-// deciphers to noise), and with the upgrade message when it is newer than
-// the format version.
-Lib::Status CheckFormatVersion(std::string_view version, const char* not_this_kind);
+// Fails with "Malformed version: %s" when `version` is no version number
+// and with the upgrade message when it is newer than the format version.
+Lib::Status CheckFormatVersion(std::string_view version);
 
 // Deciphers `enciphered` under `key` and requires exactly `expected`,
 // failing with `message` otherwise.

@@ -16,7 +16,6 @@ namespace Core {
 namespace {
 
 constexpr std::string_view kKindTag = "QOVE";
-constexpr const char* kNotAProject = "不是工程文件";
 
 // Gives record 17's payload, the enciphered database image, under the file key.
 using EncipherImage = std::function<Lib::Result<Lib::DigestedCipherText>(std::string_view file_key)>;
@@ -74,13 +73,11 @@ Lib::Status WriteFile(const KeyMaterial& keys, const std::filesystem::path& targ
 
 Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
   DALVERO_TRY(r, RecordReader::Open(path));
-  // A file that does not even start as a record stream is some other file.
-  auto kind_record = r->Bytes();
-  if (!kind_record) return Lib::Fail(kNotAProject);
+  DALVERO_TRY(kind_record, r->Bytes());
   DALVERO_TRY(name_record, r->Bytes());
   DALVERO_TRY(version_record, r->Bytes());
   DALVERO_TRY(version, Lib::DecryptData(Lib::ProgramKey(), *version_record));
-  DALVERO_TRY_STATUS(CheckFormatVersion(*version, kNotAProject));
+  DALVERO_TRY_STATUS(CheckFormatVersion(*version));
   DALVERO_TRY(maker_record, r->Bytes());
   DALVERO_TRY(owner_record, r->Bytes());
   DALVERO_TRY(site_record, r->Bytes());

@@ -18,8 +18,6 @@ namespace {
 namespace keys = ViewCodeKeys;
 
 constexpr std::string_view kKindTag = "QOVC";
-constexpr const char* kNotAViewCode = "不是视图编码文件";
-constexpr const char* kWrongPassword = "密码错误";
 
 Lib::Result<long> ParseDecimal(std::string_view text) {
   unsigned long value = 0;
@@ -93,14 +91,11 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, std::string_view
 
 Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view password,
                                                const ViewCodeLimits& limits) {
-  // only for showing before the password is asked; a file that does not
-  // start as a record stream is some other file
-  if (!r.Bytes()) return Lib::Fail(kNotAViewCode);
+  DALVERO_TRY(info_record, r.Bytes());  // only for showing before the password is asked
 
   DALVERO_TRY(d_record, r.Bytes());
   DALVERO_TRY(app_key_0, AppRsaKey(0));
-  auto d_text = Lib::DecryptRSAData(*app_key_0, *d_record);
-  if (!d_text) return Lib::Fail(kNotAViewCode);
+  DALVERO_TRY(d_text, Lib::DecryptRSAData(*app_key_0, *d_record));
   DALVERO_TRY(d, ParseDecimal(*d_text));
   // Writers draw d in this range; anything else is not one of our files.
   if (*d < keys::kMinPasswordIterations || *d > keys::kMaxPasswordIterations)
@@ -109,9 +104,7 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
 
   DALVERO_TRY(e_record, r.Bytes());
   DALVERO_TRY(e_text, Lib::DecryptData(*b, *e_record));
-  // A wrong password deciphers e to noise.
-  auto e = ParseDecimal(*e_text);
-  if (!e) return Lib::Fail(kWrongPassword);
+  DALVERO_TRY(e, ParseDecimal(*e_text));
   DALVERO_TRY(app_key_e, AppRsaKey(*e));
 
   DALVERO_TRY(document_key_record, r.Bytes());
@@ -138,7 +131,7 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
   DALVERO_TRY_STATUS(ExpectIdentity(*l, *name_record, id.programName, "未知程序文件"));
   DALVERO_TRY(version_record, r.Bytes());
   DALVERO_TRY(version, Lib::DecryptData(*l, *version_record));
-  DALVERO_TRY_STATUS(CheckFormatVersion(*version, kNotAViewCode));
+  DALVERO_TRY_STATUS(CheckFormatVersion(*version));
   // Only versions with a program key exist; an older number is a damaged file.
   if (Lib::ProgramKey(*version).empty()) return Lib::Fail("view code: unsupported format version");
   DALVERO_TRY(maker_record, r.Bytes());
