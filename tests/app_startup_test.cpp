@@ -151,4 +151,28 @@ TEST(AppBeforeClose, AsksTheQuestionAndClosesOnlyOnYes) {
   }
 }
 
+TEST(AppBeforeClose, UnsavedChangesAreSettledByTheDesigner) {
+  FakeShellRuntime shell;
+  app::App app;
+  app.startup(&shell);
+  int asked_designer = 0;
+  shell.Events().On("UIAskBeforeClose", [&](const std::vector<nlohmann::json>&) { ++asked_designer; });
+
+  shell.Events().Emit("UIDocumentState", {"unsaved"});
+  EXPECT_TRUE(app.beforeClose(&shell));
+  EXPECT_EQ(asked_designer, 1);
+  EXPECT_TRUE(shell.messages().empty());
+
+  shell.Events().Emit("UIDocumentState", {"leave"});
+  EXPECT_FALSE(app.beforeClose(&shell));
+  EXPECT_TRUE(shell.messages().empty());
+
+  // Saved again: the plain question is back.
+  shell.Events().Emit("UIDocumentState", {"saved"});
+  shell.QueueAnswer(std::string("No"));
+  EXPECT_TRUE(app.beforeClose(&shell));
+  EXPECT_EQ(shell.messages().size(), 1u);
+  EXPECT_EQ(asked_designer, 1);
+}
+
 }  // namespace

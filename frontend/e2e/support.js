@@ -85,3 +85,15 @@ export async function bridgePost(program, path, body) {
   })
   return { status: res.status, body: await res.json() }
 }
+
+// The designer opened before a file's tests and closed after them: the
+// returned record holds program, browser and page once open.
+export function designerForTests({ before, after }) {
+  const open = {}
+  before(async () => Object.assign(open, await openDesigner()))
+  after(async () => {
+    await open.browser?.close()
+    await open.program?.stop()
+  })
+  return open
+}

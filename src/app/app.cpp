@@ -65,10 +65,22 @@ Lib::Status App::init_app(Platform::ShellRuntime* ctx) {
 
   ctx->Events().On("UIEmitComponentsData",
                    [this](const std::vector<nlohmann::json>& values) { UIEmitComponentsData(values); });
+  ctx->Events().On("UIDocumentState", [this](const std::vector<nlohmann::json>& values) {
+    if (values.empty() || !values[0].is_string()) return;
+    UpdateFields([&](PlainFields& f) { f.documentstate = values[0].get<std::string>(); });
+  });
   return {};
 }
 
+// Unsaved changes are the designer's to settle (save, discard or stay): it
+// is asked and quits again once they are settled, without a second question.
 bool App::beforeClose(Platform::ShellRuntime* ctx) {
+  const std::string state = Fields().documentstate;
+  if (state == "leave") return false;
+  if (state == "unsaved") {
+    ctx->Events().Emit("UIAskBeforeClose", {});
+    return true;
+  }
   Platform::MessageDialogOptions question;
   question.kind = Platform::MessageKind::Question;
   question.title = "退出程序?";

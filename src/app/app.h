@@ -45,6 +45,9 @@ struct PlainFields {
   std::string displaycompo;
   bool mapapiloaded = false;
   LaunchFile launchfile;  // waiting for the page to take it
+  // What the designer last said of its document: "unsaved", "saved", or
+  // "leave" once the user has settled its changes and asked to quit.
+  std::string documentstate;
 };
 
 // Seams for start-up, so tests can make a step fail.

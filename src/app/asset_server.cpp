@@ -9,7 +9,7 @@
 namespace app {
 
 std::string CarriedContentType(const std::string& path) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kTypes{{
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
       {".mjs", "text/javascript; charset=utf-8"},
@@ -26,6 +26,7 @@ std::string CarriedContentType(const std::string& path) {
       {".woff2", "font/woff2"},
       {".ttf", "font/ttf"},
       {".webp", "image/webp"},
+      {".webm", "video/webm"},
   }};
   auto dot = path.rfind('.');
   if (dot == std::string::npos) return "application/octet-stream";

@@ -4,6 +4,7 @@ import { echarts } from './echarts.js'
 import { CHART_TEMPLATES, filterTemplates } from './templates.js'
 import { HONG_KONG_DISTRICTS, hongKongGeoJson, registerBuiltInMap } from './hongKong.js'
 import { pictureOption } from './pictureOption.js'
+import { DARK_PAGE_THEME, isDarkColor, registerDarkPageTheme } from './darkPage.js'
 import { writeDocument } from '../model/textform/write.js'
 import { readDocument } from '../model/textform/read.js'
 
@@ -53,5 +54,40 @@ describe('built-in map', () => {
     const names = hongKongGeoJson().features.map((f) => f.properties.name)
     expect(names.sort()).toEqual([...HONG_KONG_DISTRICTS].sort())
     expect(echarts.getMap('map')).toBeTruthy()
+  })
+})
+
+describe('charts on a dark page', () => {
+  it.each([
+    ['#003355', true],
+    ['#035', true],
+    ['rgba(0, 51, 85, 1)', true],
+    ['#ffffff', false],
+    ['#f4f4f4ff', false],
+    ['rgb(200, 220, 240)', false],
+    ['transparent', false],
+    ['', false],
+  ])('%s is dark: %s', (color, dark) => {
+    expect(isDarkColor(color)).toBe(dark)
+  })
+
+  it('draw text and axes light unless the option sets its own colour', () => {
+    registerDarkPageTheme(echarts)
+    const svgOf = (option) => {
+      const chart = echarts.init(null, DARK_PAGE_THEME, { renderer: 'svg', ssr: true, width: 300, height: 200 })
+      chart.setOption({ animation: false, ...option })
+      const svg = chart.renderToSVGString()
+      chart.dispose()
+      return svg
+    }
+    const gauge = svgOf({ series: [{ type: 'gauge', data: [{ value: 42 }] }] })
+    expect(gauge).toMatch(/<text[^>]*fill="#e8eef5"[^>]*>42</)
+    const bars = svgOf({
+      xAxis: { data: ['Q1'], axisLabel: { color: '#ff0000' } },
+      yAxis: {},
+      series: [{ type: 'bar', data: [3] }],
+    })
+    expect(bars).toMatch(/fill="#ff0000"[^>]*>Q1</)
+    expect(bars).toMatch(/fill="#e8eef5"[^>]*>2</)
   })
 })

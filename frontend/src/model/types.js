@@ -12,9 +12,8 @@ const textStyle = () => ({
   fontStyle: 'normal',
 })
 
-// No sample video ships with the program: a new video is empty until a file
-// is picked.
-export const SAMPLE_VIDEO = ''
+// A short clip the program carries, so a new video shows something.
+export const SAMPLE_VIDEO = 'video/sample.webm'
 
 const BORDER_STYLES = ['none', 'dotted', 'dashed', 'solid', 'double']
 const SIDES = [

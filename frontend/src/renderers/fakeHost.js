@@ -7,7 +7,8 @@ import { createEventHub } from './eventHub.js'
 export function createFakeHost({ doc, rows = {} }) {
   const events = createEventHub()
   const state = reactive({ doc, index: 0 })
-  const calls = { queries: [], inner: [], chart: [], errors: [], files: [] }
+  // drawing: tokens not yet returned
+  const calls = { queries: [], inner: [], chart: [], errors: [], files: [], drawing: 0 }
   let subscribed = 0
   const findComponent = (id) => state.doc.views[state.index].components.find((c) => c.id === id)
   return {
@@ -42,5 +43,13 @@ export function createFakeHost({ doc, rows = {} }) {
       }
     },
     emit: events.emit,
+    drawing() {
+      calls.drawing += 1
+      let open = true
+      return () => {
+        if (open) calls.drawing -= 1
+        open = false
+      }
+    },
   }
 }

@@ -16,6 +16,8 @@
 //   on(name, callback)              events from the back end and the page;
 //                                   returns the function that unsubscribes
 //   emit(name, payload)             an event for this page only
+//   drawing()                       optional: a renderer starts drawing; the
+//                                   token it returns is called once drawn
 //
 // Renderers reach the host through useRenderer, which also ends their
 // subscriptions when they go.

@@ -15,16 +15,25 @@ import ComponentRenderer from './ComponentRenderer.vue'
 // The chart library draws on a canvas, which the test DOM lacks; what a
 // chart is given to draw is what matters here.
 const drawn = []
+const themes = []
 vi.mock('../charts/echarts.js', () => ({
   echarts: {
     use() {},
     registerMap() {},
-    init: () => ({
-      setOption: (option) => drawn.push(option),
-      on() {},
-      resize() {},
-      dispose() {},
-    }),
+    registerTheme() {},
+    init: (el, theme) => {
+      themes.push(theme)
+      const finished = []
+      return {
+        on: (name, cb) => name === 'finished' && finished.push(cb),
+        setOption: (option) => {
+          drawn.push(option)
+          finished.forEach((cb) => cb())
+        },
+        resize() {},
+        dispose() {},
+      }
+    },
   },
 }))
 
@@ -121,6 +130,25 @@ describe('renderers with a fake host', () => {
     ])
   })
 
+  it('a table header sorts only once the table is selected; the font is scaled by the zoom alone', async () => {
+    const doc = documentWith(table())
+    const host = createFakeHost({ doc, rows: ROWS })
+    const wrapper = await draw(host)
+    const firstColumn = () => wrapper.findAll('[qov=qovT] tbody tr td:first-child').map((td) => td.text())
+    const clickMonth = async () => {
+      await wrapper.findAll('[qov=qovT] th')[0].trigger('click')
+      await nextTick()
+    }
+    await clickMonth()
+    expect(firstColumn()).toEqual(['Jan', 'Feb'])
+    host.page().componet_ids = ['T']
+    await nextTick()
+    await clickMonth()
+    expect(firstColumn()).toEqual(['Feb', 'Jan'])
+    const style = wrapper.find('[qov=qovT] .ka-table-body').attributes('style')
+    expect(style).not.toContain('scale')
+  })
+
   it('a chart writes its fetched series through the host and is given its option', async () => {
     const doc = documentWith(chart())
     const host = createFakeHost({ doc, rows: { S: [[120], [95]] } })
@@ -131,6 +159,12 @@ describe('renderers with a fake host', () => {
     await draw(host)
     await vi.waitFor(() => expect(drawn.at(-1)?.series[0]).toEqual({ type: 'bar', data: [120, 95] }))
     expect(host.calls.chart).toEqual([['C', 'series[0].data', [120, 95]]])
+    // Drawn once the chart finished.
+    expect(host.calls.drawing).toBe(0)
+    // The default page is dark; a light page takes the library's own colours.
+    expect(themes.at(-1)).toBe('dalvero-dark-page')
+    host.page().background_color = '#f4f4f4'
+    await vi.waitFor(() => expect(themes.at(-1)).toBeUndefined())
   })
 
   it('a field dropped on a label rebinds it through the host; a gone renderer leaves no subscription', async () => {

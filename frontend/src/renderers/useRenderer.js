@@ -31,7 +31,21 @@ export function useRenderer(props) {
 
   const setInner = (innerStyle) => host.setInnerContent(id.value, innerStyle)
 
-  return { host, display, id, zoom, page, baiduKey, on, query, setInner, alive: () => alive }
+  // While this renderer has not drawn its content, the host knows (hosts
+  // without drawing() take no pictures).
+  let release = null
+  const drawing = {
+    start() {
+      release ??= host.drawing?.() ?? (() => {})
+    },
+    done() {
+      release?.()
+      release = null
+    },
+  }
+  onBeforeUnmount(drawing.done)
+
+  return { host, display, id, zoom, page, baiduKey, on, query, setInner, drawing, alive: () => alive }
 }
 
 // A field dragged from the data panel onto a label, icon or table changes

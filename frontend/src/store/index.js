@@ -7,6 +7,7 @@ import designerMutations from './mutations.js'
 import displayMutations from './displayMutations.js'
 import getters from './getters.js'
 import { defineActions } from './registry.js'
+import { YES_NO } from './actions/workspace.js'
 import workspace from './actions/workspace.js'
 import project from './actions/project.js'
 import canvas from './actions/canvas.js'
@@ -41,7 +42,7 @@ export function storeOptions() {
     state: () => ({
       ...defaultDesignerState(),
       // Workspace state beside the designer record.
-      ask: { show: false, title: '', text: '' },
+      ask: { show: false, title: '', text: '', choices: YES_NO },
       chartHelpText: '',
       display: defaultDisplayState(),
       // The pointer gesture in progress on the canvas, or null.

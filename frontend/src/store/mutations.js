@@ -173,6 +173,8 @@ export default {
     state.kaViews = resetFirstPage(state.kaViews.length ? state.kaViews : [newPage()])
     state.kaCtrlIndex = 0
     state.kaCopy = []
+    // A new project is saved where the user says, never over the old file.
+    state.kaFilePath = ''
   },
   setFilePath(state, path) {
     state.kaFilePath = path

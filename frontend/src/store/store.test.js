@@ -4,7 +4,7 @@ import { createStore } from 'vuex'
 vi.mock('../bridge/backend.js', () => import('./fakeBackend.js'))
 const { answers } = await import('./fakeBackend.js')
 
-const { callApp, emitEvent } = await import('../bridge/backend.js')
+const { callApp, emitEvent, shell } = await import('../bridge/backend.js')
 const { storeOptions } = await import('./index.js')
 const { readDocument } = await import('../model/textform/read.js')
 const { writeDocument } = await import('../model/textform/write.js')
@@ -17,13 +17,17 @@ beforeEach(() => {
   store.dispatch('startDesigner')
 })
 
-// The confirmation dialog answers yes at once.
+// The confirmation dialog is answered at once by the button with this
+// test name ("confirm-yes": go on without saving, "confirm-no": cancel,
+// "confirm-save").
 function autoConfirm(yes = true) {
+  const test = typeof yes === 'string' ? yes : yes ? 'confirm-yes' : 'confirm-no'
   store.watch(
     (s) => s.ask.show,
-    (show) => show && store.dispatch('answerConfirm', yes),
+    (show) => show && store.dispatch('answerConfirm', store.state.ask.choices.find((c) => c.test === test).value),
   )
 }
+const dropLabel = () => store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'KaLabel' }, x: 0, y: 0 })
 
 describe('canvas drops', () => {
   it('a label dropped at zoom 30 gets a 104 × 26 frame, a name and the selection', async () => {
@@ -164,7 +168,7 @@ describe('project commands', () => {
     store.commit('setCanvasField', { key: 'passwd', value: 'pw' })
     await store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'KaLabel' }, x: 0, y: 0 })
     await store.dispatch('insertPageAfter', 0)
-    await store.dispatch('exportView', { renderCanvasPng: async () => [1, 2, 3], delay: 0 })
+    await store.dispatch('exportView', { renderCanvasPng: async () => [1, 2, 3], whenDrawn: async () => true })
     expect(callApp).toHaveBeenCalledWith('AppUIWriteFile', expect.any(String), 'shot', '[1,2,3]')
     const [, path, objText, info, passwd] = callApp.mock.calls.find((c) => c[0] === 'ReqestExportViewCode')
     expect([path, passwd]).toEqual(['/tmp/v.QOVC', 'pw'])
@@ -179,8 +183,93 @@ describe('project commands', () => {
   })
 })
 
+describe('unsaved work', () => {
+  it('a new project has no path: the next save asks for one', async () => {
+    autoConfirm()
+    answers.RequestSavePath = '/tmp/a.QOVE'
+    answers.RequestSaveProject = '保存完成'
+    answers.ReqestNewProject = ''
+    await store.dispatch('saveProject')
+    await store.dispatch('newProject')
+    expect(store.state.kaFilePath).toBe('')
+    answers.RequestSavePath = 'Error:没有选择文件'
+    await store.dispatch('saveProject')
+    expect(callApp.mock.calls.filter((c) => c[0] === 'RequestSaveProject')).toHaveLength(1)
+  })
+
+  it('edits mark the document unsaved until it is saved or opened', async () => {
+    autoConfirm()
+    expect(store.getters.unsaved).toBe(false)
+    await dropLabel()
+    expect(store.getters.unsaved).toBe(true)
+    answers.RequestSavePath = '/tmp/a.QOVE'
+    answers.RequestSaveProject = '保存完成'
+    await store.dispatch('saveProject')
+    expect(store.getters.unsaved).toBe(false)
+  })
+
+  it.each([
+    ['confirm-no', { saved: 0, replaced: false }],
+    ['confirm-yes', { saved: 0, replaced: true }],
+    ['confirm-save', { saved: 1, replaced: true }],
+  ])('with unsaved changes "新建工程" answered %s', async (button, { saved, replaced }) => {
+    autoConfirm(button)
+    answers.RequestSavePath = '/tmp/a.QOVE'
+    answers.RequestSaveProject = '保存完成'
+    answers.ReqestNewProject = ''
+    await dropLabel()
+    await store.dispatch('newProject')
+    expect(store.state.ask.choices.map((c) => c.text)).toEqual(['保存', '不保存', '取消'])
+    expect(callApp.mock.calls.filter((c) => c[0] === 'RequestSaveProject')).toHaveLength(saved)
+    expect(store.getters.page.components).toHaveLength(replaced ? 0 : 1)
+  })
+
+  it('a save that fails keeps the document on "新建工程"', async () => {
+    autoConfirm('confirm-save')
+    answers.RequestSavePath = 'Error:没有选择文件'
+    await dropLabel()
+    await store.dispatch('newProject')
+    expect(store.getters.page.components).toHaveLength(1)
+    expect(callApp).not.toHaveBeenCalledWith('ReqestNewProject')
+  })
+
+  it.each([
+    ['without changes', false, null, { leave: false, quit: true }],
+    ['with changes, discarded', true, 'confirm-yes', { leave: true, quit: true }],
+    ['with changes, cancelled', true, 'confirm-no', { leave: false, quit: false }],
+  ])('"退出程序" %s', async (_, change, button, { leave, quit }) => {
+    if (button) autoConfirm(button)
+    if (change) await dropLabel()
+    emitEvent.mockClear()
+    await store.dispatch('quit')
+    expect(emitEvent.mock.calls.some((c) => c[0] === 'UIDocumentState' && c[1] === 'leave')).toBe(leave)
+    expect(shell.mock.calls).toEqual(quit ? [['Quit']] : [])
+  })
+})
+
 describe('page strip', () => {
+  it('deleting a page with components asks, and undo brings it back', async () => {
+    await dropLabel()
+    await store.dispatch('insertPageAfter', 0)
+    for (const yes of [false, true]) {
+      const deleting = store.dispatch('deletePage', 0)
+      expect(store.state.ask).toMatchObject({
+        show: true,
+        title: '删除视图',
+        text: '该视图有 1 个组件，确定要删除吗？',
+      })
+      await store.dispatch('answerConfirm', yes)
+      await deleting
+      expect(store.state.kaViews).toHaveLength(yes ? 1 : 2)
+    }
+    await store.dispatch('undo')
+    expect(store.state.kaViews.map((p) => p.components.length)).toEqual([1, 0])
+    // An empty page goes without a question.
+    await store.dispatch('deletePage', 1)
+    expect(store.state.kaViews).toHaveLength(1)
+  })
   it('deleting the only page leaves one empty page', async () => {
+    autoConfirm()
     await store.dispatch('dropOnCanvas', { payload: { type: 'comp', value: 'KaLabel' }, x: 0, y: 0 })
     await store.dispatch('deletePage', 0)
     expect(store.state.kaViews).toHaveLength(1)

@@ -28,6 +28,11 @@ beforeEach(async () => {
   await drop(200, 0)
   await store.dispatch('insertPageAfter', 0)
   await store.dispatch('selectPage', 0)
+  // Questions (a page with components) are answered yes.
+  store.watch(
+    (s) => s.ask.show,
+    (show) => show && store.dispatch('answerConfirm', true),
+  )
 })
 
 describe('the action registry', () => {

@@ -2,8 +2,21 @@
 // thumbnails, a small data address for the page strip.
 import html2canvas from 'html2canvas'
 
+// Pictures show the page, never the editing marks of a selection.
+const isEditingMark = (el) => el.classList?.contains('ka-handle') || el.classList?.contains('ka-rotate')
+function hideOutlines(doc) {
+  for (const frame of doc.querySelectorAll('.ka-frame')) frame.style.outline = 'none'
+}
+
 async function draw(element, scale) {
-  return html2canvas(element, { backgroundColor: null, scale, logging: false, useCORS: true })
+  return html2canvas(element, {
+    backgroundColor: null,
+    scale,
+    logging: false,
+    useCORS: true,
+    ignoreElements: isEditingMark,
+    onclone: hideOutlines,
+  })
 }
 
 export async function canvasPngBytes(element) {

@@ -5,9 +5,11 @@ import { onEvent } from '../../bridge/backend.js'
 import { ensureBaiduMap } from '../../charts/baiduMap.js'
 import { createEventHub } from '../../renderers/eventHub.js'
 import { fetchGeoJson } from '../../charts/geoJson.js'
+import { createDrawTracker } from '../../renderers/drawTracker.js'
 
 export function createDesignerHost(store) {
   const events = createEventHub(onEvent)
+  const tracker = createDrawTracker()
   const reportError = (what, error) => console.warn(what, error)
   return {
     zoom: () => store.state.canvas.scale,
@@ -32,5 +34,8 @@ export function createDesignerHost(store) {
     reportError,
     on: events.on,
     emit: events.emit,
+    drawing: tracker.drawing,
+    // For the page's pictures, not for renderers.
+    whenDrawn: tracker.whenDrawn,
   }
 }

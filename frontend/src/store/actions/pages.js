@@ -22,7 +22,10 @@ export default [
     name: 'deletePage',
     undo: 'snapshot',
     edits: true,
-    perform({ state, commit }, index) {
+    async perform({ state, commit, dispatch }, index) {
+      const held = state.kaViews[index]?.components.length ?? 0
+      const text = `该视图有 ${held} 个组件，确定要删除吗？`
+      if (held > 0 && !(await dispatch('confirm', { title: '删除视图', text }))) return false
       const r = deletePage(state.kaViews, index, state.kaCtrlIndex)
       commit('setViews', { views: r.views, current: r.current })
     },

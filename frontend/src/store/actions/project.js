@@ -1,17 +1,33 @@
 // The project commands of the top menu bar.
 import { askApp } from '../../bridge/answers.js'
-import { emitEvent } from '../../bridge/backend.js'
+import { emitEvent, shell } from '../../bridge/backend.js'
 import { projectText, readProject } from '../../model/document.js'
 import { displayDocument, displayViews, infoText } from '../../model/display.js'
 import { writeDocument } from '../../model/textform/write.js'
 import { mediaReference } from '../../model/media.js'
 
 const OVERWRITE = '该操作会导致当前工程被覆盖，确定吗？'
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
+const UNSAVED = '当前工程有未保存的修改，是否先保存？'
+const SAVE_DISCARD_CANCEL = [
+  { value: 'save', text: '保存', color: 'primary', test: 'confirm-save' },
+  { value: 'discard', text: '不保存', color: 'red', test: 'confirm-yes' },
+  { value: 'cancel', text: '取消', test: 'confirm-no' },
+]
+
+// Before the document is replaced or the program ends: with unsaved changes
+// the user saves, discards or stays; without, the plain question (if any).
+// True when the command may go on.
+async function settleChanges({ getters, dispatch }, { title, text }) {
+  if (!getters.unsaved) return text ? dispatch('confirm', { title, text }) : true
+  const choice = await dispatch('confirm', { title, text: UNSAVED, choices: SAVE_DISCARD_CANCEL })
+  if (choice === 'save') return (await dispatch('saveProject')) === true
+  return choice === 'discard'
+}
 
 // A refusal is shown behind "1", a call that could not be made behind "2".
-async function newProject({ commit, dispatch }) {
-  if (!(await dispatch('confirm', { title: '新建工程', text: OVERWRITE }))) return false
+async function newProject(context) {
+  const { commit } = context
+  if (!(await settleChanges(context, { title: '新建工程', text: OVERWRITE }))) return false
   const r = await askApp('ReqestNewProject')
   if (!r.ok) {
     commit('setMessage', `${r.rejected ? 2 : 1}${r.error}`)
@@ -43,12 +59,16 @@ async function openProject({ commit }) {
   return null
 }
 
-// Saving empties the undo history before the record is written.
+// Saving empties the undo history before the record is written. True when
+// the file was written.
 async function saveProject({ state, commit }, { askPath = false } = {}) {
   let path = state.kaFilePath
   if (!path || askPath) {
     const r = await askApp('RequestSavePath', '', '*.QOVE')
-    if (!r.ok) return commit('setMessage', r.error)
+    if (!r.ok) {
+      commit('setMessage', r.error)
+      return false
+    }
     path = r.value
   }
   commit('clearHistory')
@@ -60,11 +80,22 @@ async function saveProject({ state, commit }, { askPath = false } = {}) {
     commit('markSaved')
   }
   commit('setMessage', r.ok ? r.value : r.error)
+  return r.ok
 }
 
-// Each page is shown in turn, given time to draw, and rendered into the
+// Unsaved changes settled, the back end is told to close without asking
+// again; otherwise it asks its own question.
+async function quit(context) {
+  if (context.getters.unsaved) {
+    if (!(await settleChanges(context, { title: '退出程序' }))) return false
+    await emitEvent('UIDocumentState', 'leave')
+  }
+  await shell('Quit')
+}
+
+// Each page is shown in turn and, once drawn (whenDrawn), rendered into the
 // thumbnail that the view code file carries.
-async function exportView({ state, commit }, { renderCanvasPng, delay = 3000 }) {
+async function exportView({ state, commit }, { renderCanvasPng, whenDrawn }) {
   const path = await askApp('RequestSavePath', '', '*.QOVC')
   if (!path.ok) return commit('setMessage', path.error)
   commit('setLoader', true)
@@ -72,7 +103,7 @@ async function exportView({ state, commit }, { renderCanvasPng, delay = 3000 }) 
   for (let i = 0; i < views.length; i++) {
     views[i].shot = ''
     commit('setCurrentPage', i)
-    await sleep(delay)
+    await whenDrawn()
     const bytes = await renderCanvasPng()
     const stored = await askApp('AppUIWriteFile', views[i].id, 'shot', `[${bytes.join(',')}]`)
     if (stored.ok) views[i].shot = mediaReference(stored.value)
@@ -89,7 +120,7 @@ export default [
     name: 'openProject',
     undo: 'snapshot',
     async perform(context) {
-      if (!(await context.dispatch('confirm', { title: '打开工程', text: OVERWRITE }))) return false
+      if (!(await settleChanges(context, { title: '打开工程', text: OVERWRITE }))) return false
       const error = await openProject(context)
       if (error === null) return true
       context.commit('setMessage', error)
@@ -98,4 +129,5 @@ export default [
   },
   { name: 'saveProject', undo: 'none', perform: saveProject },
   { name: 'exportView', undo: 'none', perform: exportView },
+  { name: 'quit', undo: 'none', perform: quit },
 ]

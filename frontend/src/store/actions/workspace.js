@@ -6,19 +6,27 @@ const workspace = (name, perform) => ({ name, undo: 'none', perform })
 // answerConfirm.
 let pending = null
 
+// The buttons of a plain question: "确定" answers true, "取消" false.
+export const YES_NO = [
+  { value: true, text: '确定', color: 'red', test: 'confirm-yes' },
+  { value: false, text: '取消', test: 'confirm-no' },
+]
+
 export default [
-  workspace('confirm', ({ commit }, { title, text }) => {
-    pending?.(false)
-    commit('setAsk', { show: true, title, text })
+  // Resolves the value of the chosen button; a newer question cancels an
+  // older one (its last button).
+  workspace('confirm', ({ commit, state }, { title, text, choices = YES_NO }) => {
+    pending?.(state.ask.choices.at(-1).value)
+    commit('setAsk', { show: true, title, text, choices })
     return new Promise((resolve) => {
       pending = resolve
     })
   }),
-  workspace('answerConfirm', ({ commit }, yes) => {
-    commit('setAsk', { show: false, title: '', text: '' })
+  workspace('answerConfirm', ({ commit, state }, value) => {
+    commit('setAsk', { show: false, title: '', text: '', choices: state.ask.choices })
     const resolve = pending
     pending = null
-    resolve?.(yes)
+    resolve?.(value)
   }),
   // Shown in the message dialog; the busy dialog closes first.
   workspace('showMessage', ({ commit }, text) => commit('setMessage', text)),
