@@ -9,6 +9,7 @@ import App from './App.vue'
 import router from './router.js'
 import store from './store/index.js'
 import { connectBridge } from './bridge/runtime.js'
+import { followLaunchFiles } from './launchFile.js'
 
 connectBridge().then(() => {
   const vuetify = createVuetify({
@@ -16,4 +17,5 @@ connectBridge().then(() => {
     icons: { defaultSet: 'mdi', aliases, sets: { mdi } },
   })
   createApp(App).use(router).use(store).use(vuetify).mount('#app')
+  followLaunchFiles(store, router)
 })

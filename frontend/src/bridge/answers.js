@@ -62,6 +62,7 @@ const SHAPES = {
   StartRemoteWeb: successWord('启动成功'),
   StatusRemoteWeb: failureOf.value,
   StopRemoteWeb: successWord('停止成功'),
+  TakeLaunchFile: failureOf.value,
 }
 
 export async function askApp(name, ...args) {

@@ -38,9 +38,10 @@ function arm(context) {
   playTimer = setTimeout(() => context.dispatch('playDisplay'), context.state.display.interval * 1000)
 }
 
-async function openViewCode({ commit }) {
+// A path given by the caller (a file the program was launched with) skips the dialog.
+async function openViewCode({ commit }, givenPath) {
   commit('setDisplay', { owner: ownerInfo({}, '') })
-  const path = await askApp('SelectFileDialog', '*.QOVC')
+  const path = givenPath ? { ok: true, value: givenPath } : await askApp('SelectFileDialog', '*.QOVC')
   if (!path.ok) return commit('setMessage', path.error)
   if (!path.value) return
   const info = await askApp('RequestViewCodeInfo', path.value)

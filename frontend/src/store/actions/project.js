@@ -38,8 +38,9 @@ async function newProject(context) {
   commit('markSaved')
 }
 
-async function openProject({ commit }) {
-  const path = await askApp('SelectFileDialog', '*.QOVE')
+// A path given by the caller (a file the program was launched with) skips the dialog.
+async function openProject({ commit }, givenPath) {
+  const path = givenPath ? { ok: true, value: givenPath } : await askApp('SelectFileDialog', '*.QOVE')
   if (!path.ok) return path.error
   commit('setLoader', true)
   const text = await askApp('ReqestOpenProjectData', path.value)
@@ -119,9 +120,9 @@ export default [
   {
     name: 'openProject',
     undo: 'snapshot',
-    async perform(context) {
+    async perform(context, givenPath) {
       if (!(await settleChanges(context, { title: '打开工程', text: OVERWRITE }))) return false
-      const error = await openProject(context)
+      const error = await openProject(context, givenPath)
       if (error === null) return true
       context.commit('setMessage', error)
       return false
