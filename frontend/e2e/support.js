@@ -11,11 +11,14 @@ const here = dirname(fileURLToPath(import.meta.url))
 export const binary = process.env.DALVERO_BINARY || resolve(here, '../../build/dalvero')
 
 // Returns { url, port, token, answers (path of the dialog answers file), pid, stop() }.
-export async function startProgram() {
+// extraArgs: e.g. a file to open at launch.
+export async function startProgram(extraArgs = []) {
   const dir = mkdtempSync(join(tmpdir(), 'dalvero-e2e-'))
   const answers = join(dir, 'answers.txt')
   writeFileSync(answers, '')
-  const child = spawn(binary, ['--serve', '--dialog-answers', answers], { stdio: ['ignore', 'pipe', 'inherit'] })
+  const child = spawn(binary, ['--serve', '--dialog-answers', answers, ...extraArgs], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  })
   const firstLine = await new Promise((resolveLine, reject) => {
     let buffer = ''
     const timer = setTimeout(() => reject(new Error('program did not start')), 20000)
