@@ -7,7 +7,7 @@ import { createEventHub } from './eventHub.js'
 export function createFakeHost({ doc, rows = {} }) {
   const events = createEventHub()
   const state = reactive({ doc, index: 0 })
-  const calls = { queries: [], inner: [], chart: [], errors: [], files: [] }
+  const calls = { queries: [], inner: [], chart: [], errors: [], files: [], maps: [] }
   let subscribed = 0
   const findComponent = (id) => state.doc.views[state.index].components.find((c) => c.id === id)
   return {
@@ -31,7 +31,10 @@ export function createFakeHost({ doc, rows = {} }) {
       calls.files.push(componentId)
     },
     loadMapScript: async () => false,
-    fetchGeoJson: async () => null,
+    async fetchGeoJson(path) {
+      calls.maps.push(path)
+      return null
+    },
     reportError: (what, error) => calls.errors.push([what, error]),
     on(name, callback) {
       subscribed += 1
