@@ -14,6 +14,7 @@ import layout from './actions/layout.js'
 import clipboard from './actions/clipboard.js'
 import properties from './actions/properties.js'
 import content from './actions/content.js'
+import chartEditor from './actions/chartEditor.js'
 
 // Every action of the designer, registered in one place.
 export const ACTIONS = [
@@ -26,6 +27,7 @@ export const ACTIONS = [
   ...clipboard,
   ...properties,
   ...content,
+  ...chartEditor,
 ]
 
 export function storeOptions() {
@@ -35,6 +37,8 @@ export function storeOptions() {
       // Workspace state beside the designer record.
       ask: { show: false, title: '', text: '' },
       chartHelpText: '',
+      // The reference document of the chart entry whose properties are open.
+      chartReference: null,
       display: { views: [], baidukey: '', canvas: defaultCanvas(), index: 0 },
       // The pointer gesture in progress on the canvas, or null.
       gesture: null,
