@@ -6,7 +6,8 @@ const PROVIDER = 'baidu.com'
 let loading = null
 let loadingKey = ''
 
-function addScript(src) {
+// Replaces the provider's scripts by the one at `src`; resolves once it ran.
+export function loadBaiduScript(src) {
   for (const s of document.querySelectorAll('script[src]')) {
     try {
       if (new URL(s.src, location.href).hostname.endsWith(PROVIDER)) s.remove()
@@ -38,7 +39,7 @@ export function loadBaiduMap(key) {
         if (address.rejected) loading = null
         return false
       }
-      return await addScript(address.value)
+      return await loadBaiduScript(address.value)
     } catch (e) {
       console.warn('百度地图加载出错', e)
       loading = null

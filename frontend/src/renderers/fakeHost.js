@@ -8,7 +8,7 @@ export function createFakeHost({ doc, rows = {} }) {
   const events = createEventHub()
   const state = reactive({ doc, index: 0 })
   // drawing: tokens not yet returned
-  const calls = { queries: [], inner: [], chart: [], errors: [], files: [], drawing: 0 }
+  const calls = { queries: [], inner: [], chart: [], errors: [], files: [], maps: [], drawing: 0 }
   let subscribed = 0
   const findComponent = (id) => state.doc.views[state.index].components.find((c) => c.id === id)
   return {
@@ -32,7 +32,10 @@ export function createFakeHost({ doc, rows = {} }) {
       calls.files.push(componentId)
     },
     loadMapScript: async () => false,
-    fetchGeoJson: async () => null,
+    async fetchGeoJson(path) {
+      calls.maps.push(path)
+      return null
+    },
     reportError: (what, error) => calls.errors.push([what, error]),
     on(name, callback) {
       subscribed += 1

@@ -167,6 +167,14 @@ describe('renderers with a fake host', () => {
     await vi.waitFor(() => expect(themes.at(-1)).toBeUndefined())
   })
 
+  it('only a chart drawing a map of its own asks for its GeoJSON', async () => {
+    const own = createComponent('KaChart', { id: 'G', chartOption: { series: [{ type: 'map', map: 'G' }] } })
+    const builtIn = createComponent('KaChart', { id: 'B', chartOption: { series: [{ type: 'map', map: 'map' }] } })
+    const host = createFakeHost({ doc: documentWith(own, builtIn, chart()) })
+    await draw(host)
+    expect(host.calls.maps).toEqual(['PQOVG'])
+  })
+
   it('a field dropped on a label rebinds it through the host; a gone renderer leaves no subscription', async () => {
     const host = createFakeHost({ doc: documentWith(label(), chart()), rows: { S: [[120]], S2: [[7]] } })
     const wrapper = await draw(host)

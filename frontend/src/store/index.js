@@ -19,6 +19,7 @@ import properties from './actions/properties.js'
 import content from './actions/content.js'
 import display from './actions/display.js'
 import remote from './actions/remote.js'
+import chartEditor from './actions/chartEditor.js'
 
 const mutations = { ...designerMutations, ...displayMutations }
 
@@ -35,6 +36,7 @@ export const ACTIONS = [
   ...content,
   ...display,
   ...remote,
+  ...chartEditor,
 ]
 
 export function storeOptions() {
@@ -44,6 +46,8 @@ export function storeOptions() {
       // Workspace state beside the designer record.
       ask: { show: false, title: '', text: '', choices: YES_NO },
       chartHelpText: '',
+      // The reference document of the chart entry whose properties are open.
+      chartReference: null,
       display: defaultDisplayState(),
       // The pointer gesture in progress on the canvas, or null.
       gesture: null,

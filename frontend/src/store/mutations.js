@@ -58,6 +58,20 @@ export default {
     state.kaBreadindex = index
     if (index === 0) state.KaChartRefIndex = { type: 'Undefined', index: -1 }
   },
+  // The top level of a chart entry's properties and its reference document.
+  openChartPath(state, { items, ref, reference }) {
+    state.kaBreaditems = items
+    state.kaBreadindex = items.length - 1
+    state.KaChartRefIndex = ref
+    state.chartReference = reference
+  },
+  pushBreadcrumb(state, name) {
+    state.kaBreaditems = [...state.kaBreaditems, name]
+    state.kaBreadindex = state.kaBreaditems.length - 1
+  },
+  setMapKey(state, key) {
+    state.kaBaiduMapKey = key
+  },
   setChartHelp(state, text) {
     state.chartHelpText = text
     state.kaShowChartHelp = true

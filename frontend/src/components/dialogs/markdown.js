@@ -31,3 +31,8 @@ const marked = new Marked({
 export function renderMarkdown(text) {
   return marked.parse(text || '')
 }
+
+// Code blocks of HTML already in the page (chart option descriptions).
+export function highlightWithin(el) {
+  for (const block of el?.querySelectorAll('pre code') ?? []) hljs.highlightElement(block)
+}
