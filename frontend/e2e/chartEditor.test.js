@@ -60,10 +60,18 @@ async function until(read, check, what) {
   assert.fail(`timed out waiting for ${what}: ${JSON.stringify(await read())}`)
 }
 
-// A template dropped on an empty canvas, selected, with its editor open.
-async function placeChart(name) {
-  await inStore((s) => s.dispatch('newProject'))
-  await page.getByText('图表组件', { exact: true }).click()
+// A template dropped on the canvas, selected, with its editor open; on an
+// empty new project unless the project's sheets are wanted.
+async function placeChart(name, { fresh = true } = {}) {
+  if (fresh) {
+    // A new project asks first (to discard changes or to confirm).
+    const made = inStore((s) => s.dispatch('newProject'))
+    await page.click('[data-test=confirm-yes]')
+    await made
+  }
+  const template = page.locator(`img[alt="${name}"]`)
+  // The palette keeps its sections open once opened.
+  if (!(await template.isVisible())) await page.getByText('图表组件', { exact: true }).click()
   await page.dragAndDrop(`img[alt="${name}"]`, '[data-test=canvas]', { targetPosition: { x: 60, y: 60 } })
   await page.click('[data-test=board-inner]')
   await page.locator('[data-test=chart-editor]').waitFor()
@@ -101,7 +109,7 @@ test('a bar chart bound to a sheet, extended and edited through the property tre
         .waitFor()
     }
     await fieldHandle('Amount').waitFor()
-    await placeChart('基础柱状图')
+    await placeChart('基础柱状图', { fresh: false })
     await entry('柱状图0').waitFor()
     await fieldHandle('Amount').dragTo(entry('柱状图0'))
     await fieldHandle('Month').dragTo(entry('横坐标抽0'))

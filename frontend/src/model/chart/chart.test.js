@@ -122,13 +122,13 @@ describe('option paths', () => {
       { type: 'Coor', index: 2 },
       'rotate',
       'xAxis[1].axisLabel.rotate',
-      'xAxis.axisLabel',
+      'axisLabel',
     ],
     [['QOV', '柱状图0', 'itemStyle'], { type: 'Data', index: 3 }, 'color', 'series[3].itemStyle.color', 'itemStyle'],
-    [['QOV', 'visualMap'], { type: 'Other', index: 0 }, 'min', 'visualMap.min', 'visualMap'],
+    [['QOV', 'visualMap'], { type: 'Other', index: 0 }, 'min', 'visualMap.min', ''],
   ])('%j / %s builds its property and level paths', (crumbs, ref, name, path, level) => {
     expect(propertyPath(crumbs, ref, name)).toBe(path)
-    expect(levelPath(crumbs, ref)).toBe(level)
+    expect(levelPath(crumbs)).toBe(level)
   })
 
   it('writes through the first record of a member held as a list', () => {

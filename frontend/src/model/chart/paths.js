@@ -19,11 +19,13 @@ export function propertyPath(breadcrumb, ref, name) {
   return [...head, name].join('.')
 }
 
-// The path of the level shown, as the reference documents write it: no
-// list positions and no series address.
-export function levelPath(breadcrumb, ref) {
-  const items = breadcrumb.slice(ref.type === 'Data' ? 2 : 1)
-  return items.map((item) => item.replace(/\[\d+\]$/, '')).join('.')
+// The path of the level shown, as the reference documents write it: below
+// the entry's own member (each document describes one), no list positions.
+export function levelPath(breadcrumb) {
+  return breadcrumb
+    .slice(2)
+    .map((item) => item.replace(/\[\d+\]$/, ''))
+    .join('.')
 }
 
 // The drawn option may hold a member as a one-record list that the path
