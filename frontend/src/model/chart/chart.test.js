@@ -117,13 +117,7 @@ describe('option paths', () => {
   ])('entry %i is addressed %s', (i, address) => expect(entryAddress(list, i)).toBe(address))
 
   it.each([
-    [
-      ['QOV', 'xAxis[1]', 'axisLabel'],
-      { type: 'Coor', index: 2 },
-      'rotate',
-      'xAxis[1].axisLabel.rotate',
-      'axisLabel',
-    ],
+    [['QOV', 'xAxis[1]', 'axisLabel'], { type: 'Coor', index: 2 }, 'rotate', 'xAxis[1].axisLabel.rotate', 'axisLabel'],
     [['QOV', '柱状图0', 'itemStyle'], { type: 'Data', index: 3 }, 'color', 'series[3].itemStyle.color', 'itemStyle'],
     [['QOV', 'visualMap'], { type: 'Other', index: 0 }, 'min', 'visualMap.min', ''],
   ])('%j / %s builds its property and level paths', (crumbs, ref, name, path, level) => {
