@@ -7,51 +7,24 @@ import assert from 'node:assert/strict'
 import { appendFileSync, mkdirSync, writeFileSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { openDesigner } from './support.js'
+import { designerForTests, inStore as inPage, takeMessage } from './support.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
 const WORKBOOK = join(here, 'fixtures/sales.xlsx')
 const SHOTS = resolve(here, '../../test-results')
 
-let program
-let browser
-let page
+const open = designerForTests({ before, after })
+before(() => mkdirSync(SHOTS, { recursive: true }))
 
-before(async () => {
-  mkdirSync(SHOTS, { recursive: true })
-  ;({ program, browser, page } = await openDesigner())
-})
+const answer = (line) => appendFileSync(open.program.answers, `${line}\n`)
+const shot = (name) => open.page.screenshot({ path: join(SHOTS, `chart-editor-${name}.png`) })
 
-after(async () => {
-  await browser?.close()
-  await program?.stop()
-})
-
-const answer = (line) => appendFileSync(program.answers, `${line}\n`)
-const shot = (name) => page.screenshot({ path: join(SHOTS, `chart-editor-${name}.png`) })
-
-// Runs fn(store, arg) in the page.
-function inStore(fn, arg) {
-  return page.evaluate(
-    ([src, a]) => {
-      const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
-      return new Function('store', 'arg', `return (${src})(store, arg)`)(store, a)
-    },
-    [fn.toString(), arg],
-  )
-}
+const inStore = (fn, arg) => inPage(open.page, fn, arg)
 
 // The selected chart's stored option and its lists.
 const selectedChart = () => inStore((s) => JSON.parse(JSON.stringify(s.getters.selected.chartStyle)))
 
-async function message() {
-  const box = page.locator('[data-test=message]')
-  await box.waitFor()
-  const text = (await box.textContent()).trim()
-  await page.getByRole('button', { name: '确定' }).click()
-  await box.waitFor({ state: 'hidden' })
-  return text
-}
+const message = () => takeMessage(open.page)
 
 async function until(read, check, what) {
   for (const end = Date.now() + 10000; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
@@ -66,32 +39,32 @@ async function placeChart(name, { fresh = true } = {}) {
   if (fresh) {
     // A new project asks first (to discard changes or to confirm).
     const made = inStore((s) => s.dispatch('newProject'))
-    await page.click('[data-test=confirm-yes]')
+    await open.page.click('[data-test=confirm-yes]')
     await made
   }
-  const template = page.locator(`img[alt="${name}"]`)
+  const template = open.page.locator(`img[alt="${name}"]`)
   // The palette keeps its sections open once opened.
-  if (!(await template.isVisible())) await page.getByText('图表组件', { exact: true }).click()
-  await page.dragAndDrop(`img[alt="${name}"]`, '[data-test=canvas]', { targetPosition: { x: 60, y: 60 } })
-  await page.click('[data-test=board-inner]')
-  await page.locator('[data-test=chart-editor]').waitFor()
+  if (!(await template.isVisible())) await open.page.getByText('图表组件', { exact: true }).click()
+  await open.page.dragAndDrop(`img[alt="${name}"]`, '[data-test=canvas]', { targetPosition: { x: 60, y: 60 } })
+  await open.page.click('[data-test=board-inner]')
+  await open.page.locator('[data-test=chart-editor]').waitFor()
   return inStore((s) => s.getters.selected.id)
 }
 
-const entry = (name) => page.locator(`[data-test="chart-entry-${name}"]`)
-const fieldHandle = (name) => page.locator('.data-panel .v-list-item', { hasText: name }).locator('.drag')
+const entry = (name) => open.page.locator(`[data-test="chart-entry-${name}"]`)
+const fieldHandle = (name) => open.page.locator('.data-panel .v-list-item', { hasText: name }).locator('.drag')
 
 async function addFrom(block, key) {
-  await page.click(`[data-test=chart-add-${block}]`)
-  await page.click(`[data-test=chart-menu-${key}]`)
+  await open.page.click(`[data-test=chart-add-${block}]`)
+  await open.page.click(`[data-test=chart-menu-${key}]`)
 }
 
 test('a bar chart bound to a sheet, extended and edited through the property tree', async (t) => {
   await t.test('fields dropped on the series and the x axis draw the sheet', async () => {
     answer(WORKBOOK)
-    await page.click('[data-test=import]')
+    await open.page.click('[data-test=import]')
     assert.equal(await message(), '导入成功')
-    const items = page.locator('.data-panel .v-list-item-title')
+    const items = open.page.locator('.data-panel .v-list-item-title')
     await items.first().waitFor()
     // The workbook's two sheets are imports of their own; the fields of Sales are wanted.
     for (const i of [0, 1]) {
@@ -102,7 +75,7 @@ test('a bar chart bound to a sheet, extended and edited through the property tre
         await sheet.click()
         break
       }
-      await page.getByRole('button', { name: '回到列表' }).click()
+      await open.page.getByRole('button', { name: '回到列表' }).click()
       await items
         .filter({ hasText: /^sales$/ })
         .nth(1)
@@ -149,41 +122,41 @@ test('a bar chart bound to a sheet, extended and edited through the property tre
 
   await t.test('the x axis labels turn by 45 degrees, and undo turns them back', async () => {
     await entry('横坐标抽0').click()
-    const chips = page.locator('[data-test=chart-path] .v-chip')
+    const chips = open.page.locator('[data-test=chart-path] .v-chip')
     await until(
       () => chips.allTextContents(),
       (t) => t.join('/') === 'QOV/xAxis[0]',
       'the path bar',
     )
-    await page.click('[data-test=chart-prop-axisLabel] .v-expansion-panel-title')
-    await page.locator('[data-test=chart-prop-axisLabel]').getByRole('button', { name: '进入配置' }).click()
+    await open.page.click('[data-test=chart-prop-axisLabel] .v-expansion-panel-title')
+    await open.page.locator('[data-test=chart-prop-axisLabel]').getByRole('button', { name: '进入配置' }).click()
     await until(
       () => chips.allTextContents(),
       (t) => t.join('/') === 'QOV/xAxis[0]/axisLabel',
       'the path bar',
     )
-    await page.click('[data-test=chart-prop-rotate] .v-expansion-panel-title')
-    const field = page.locator('[data-test=chart-prop-rotate] input')
+    await open.page.click('[data-test=chart-prop-rotate] .v-expansion-panel-title')
+    const field = open.page.locator('[data-test=chart-prop-rotate] input')
     // The field shows the drawn value, the library's default.
     assert.equal(await field.inputValue(), '0')
     await field.fill('45')
     await until(selectedChart, (c) => c.style.xAxis[0].axisLabel?.rotate === 45, 'the stored rotation')
-    await page.waitForTimeout(800)
+    await open.page.waitForTimeout(800)
     await shot('rotated')
 
     await inStore((s) => s.dispatch('undo'))
     assert.equal((await selectedChart()).style.xAxis[0].axisLabel, undefined)
     // Reopened, the row reads the drawn chart again.
-    await page.click('[data-test=chart-prop-rotate] .v-expansion-panel-title')
-    await page.click('[data-test=chart-prop-rotate] .v-expansion-panel-title')
+    await open.page.click('[data-test=chart-prop-rotate] .v-expansion-panel-title')
+    await open.page.click('[data-test=chart-prop-rotate] .v-expansion-panel-title')
     await until(
       () => field.inputValue(),
       (v) => v === '0',
       'the drawn rotation undone',
     )
-    await page.waitForTimeout(800)
+    await open.page.waitForTimeout(800)
     await shot('undone')
-    await page.locator('[data-test=chart-path] .v-chip').first().click()
+    await open.page.locator('[data-test=chart-path] .v-chip').first().click()
     await entry('柱状图0').waitFor()
   })
 })
@@ -191,7 +164,7 @@ test('a bar chart bound to a sheet, extended and edited through the property tre
 test('KML layers on a Baidu map chart and a GeoJSON file as a chart’s map', async (t) => {
   await t.test('a polygon, a line and a point become three series on the Baidu map', async () => {
     await placeChart('地图散点')
-    const kml = join(program.dir, 'layers.kml')
+    const kml = join(open.program.dir, 'layers.kml')
     writeFileSync(
       kml,
       `<?xml version="1.0" encoding="UTF-8"?>
@@ -203,7 +176,7 @@ test('KML layers on a Baidu map chart and a GeoJSON file as a chart’s map', as
     )
     const before = (await selectedChart()).style.series.length
     answer(kml)
-    await page.locator('[data-test=chart-kml] .pick').click()
+    await open.page.locator('[data-test=chart-kml] .pick').click()
     await until(selectedChart, (c) => c.style.series.length === before + 3, 'three more series')
     const chart = await selectedChart()
     const added = chart.style.series.slice(before)
@@ -226,7 +199,7 @@ test('KML layers on a Baidu map chart and a GeoJSON file as a chart’s map', as
 
   await t.test('a GeoJSON file becomes the map of a GeoJSON heat map', async () => {
     const id = await placeChart('GEOJSON热力图')
-    const geojson = join(program.dir, 'square.json')
+    const geojson = join(open.program.dir, 'square.json')
     writeFileSync(
       geojson,
       JSON.stringify({
@@ -252,9 +225,9 @@ test('KML layers on a Baidu map chart and a GeoJSON file as a chart’s map', as
       }),
     )
     answer(geojson)
-    await page.locator('[data-test=chart-geojson] .pick').click()
+    await open.page.locator('[data-test=chart-geojson] .pick').click()
     await until(selectedChart, (c) => c.style.series[0].map === id, 'the chart’s own map')
-    await page.waitForTimeout(800)
+    await open.page.waitForTimeout(800)
     await shot('geojson')
   })
 })

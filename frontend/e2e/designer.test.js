@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import { appendFileSync, mkdirSync } from 'node:fs'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { openDesigner, bridgePost } from './support.js'
+import { openDesigner, bridgePost, inStore as inPage, takeMessage } from './support.js'
 import { readDocument } from '../src/model/textform/read.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
@@ -56,16 +56,7 @@ function doc() {
   })
 }
 
-// Runs fn(store, arg) in the page.
-function inStore(fn, arg) {
-  return page.evaluate(
-    ([src, a]) => {
-      const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
-      return new Function('store', 'arg', `return (${src})(store, arg)`)(store, a)
-    },
-    [fn.toString(), arg],
-  )
-}
+const inStore = (fn, arg) => inPage(page, fn, arg)
 
 async function command(tip) {
   await page.click('[data-test=mode-project]')
@@ -73,14 +64,7 @@ async function command(tip) {
 }
 
 // The message dialog's text, after which it is closed.
-async function message() {
-  const box = page.locator('[data-test=message]')
-  await box.waitFor()
-  const text = (await box.textContent()).trim()
-  await page.getByRole('button', { name: '确定' }).click()
-  await box.waitFor({ state: 'hidden' })
-  return text
-}
+const message = () => takeMessage(page)
 
 const frameOf = (id) => page.locator(`[qov="qov${id}"]`)
 const byType = (d, type) => d.components.find((c) => c.component === type)

@@ -100,3 +100,24 @@ export function designerForTests({ before, after }) {
   })
   return open
 }
+
+// Runs fn(store, arg) in the page, with the page's store.
+export function inStore(page, fn, arg) {
+  return page.evaluate(
+    ([src, a]) => {
+      const store = document.querySelector('#app').__vue_app__.config.globalProperties.$store
+      return new Function('store', 'arg', `return (${src})(store, arg)`)(store, a)
+    },
+    [fn.toString(), arg],
+  )
+}
+
+// The text of the designer's message dialog, closed with "确定".
+export async function takeMessage(page) {
+  const box = page.locator('[data-test=message]')
+  await box.waitFor()
+  const text = (await box.textContent()).trim()
+  await page.getByRole('button', { name: '确定' }).click()
+  await box.waitFor({ state: 'hidden' })
+  return text
+}
