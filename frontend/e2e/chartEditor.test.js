@@ -159,6 +159,33 @@ test('a bar chart bound to a sheet, extended and edited through the property tre
     await open.page.locator('[data-test=chart-path] .v-chip').first().click()
     await entry('柱状图0').waitFor()
   })
+
+  await t.test('saved and opened again, the chart keeps its bindings and options and draws the sheet', async () => {
+    await inStore((s) => s.dispatch('redo'))
+    const before = await selectedChart()
+    const id = await inStore((s) => s.getters.selected.id)
+    const file = join(open.program.dir, 'chart.QOVE')
+    answer(file)
+    await open.page.click('[data-test=mode-project]')
+    await open.page.click('[data-test="保存工程"]')
+    assert.doesNotMatch(await message(), /Error/)
+    await placeChart('基础折线图')
+    answer(file)
+    await open.page.click('[data-test=mode-project]')
+    await open.page.click('[data-test="打开工程"]')
+    await open.page.click('[data-test=confirm-yes]')
+    const reopened = () =>
+      inStore(
+        (s, id) => JSON.parse(JSON.stringify(s.getters.page.components.find((c) => c.id === id)?.chartStyle ?? null)),
+        id,
+      )
+    await until(reopened, (c) => c?.style.xAxis[0].axisLabel?.rotate === 45, 'the reopened chart')
+    const chart = await reopened()
+    assert.deepEqual(chart.chartSeriesList, before.chartSeriesList)
+    assert.deepEqual(chart.chartCoorList, before.chartCoorList)
+    assert.deepEqual(chart.style.series[0].data, [120, 95, 143])
+    assert.deepEqual(chart.style.xAxis[1].data, ['Jan', 'Feb', 'Mar'])
+  })
 })
 
 test('KML layers on a Baidu map chart and a GeoJSON file as a chart’s map', async (t) => {
