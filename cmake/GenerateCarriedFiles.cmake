@@ -2,6 +2,7 @@
 # with .incbin (fast to build whatever the size) and a sorted index table.
 file(GLOB_RECURSE frontend_files LIST_DIRECTORIES false RELATIVE ${FRONTEND_DIR} ${FRONTEND_DIR}/*)
 file(GLOB_RECURSE template_files LIST_DIRECTORIES false RELATIVE ${TEMPLATES_DIR} ${TEMPLATES_DIR}/*)
+file(GLOB_RECURSE console_files LIST_DIRECTORIES false RELATIVE ${CONSOLE_DIR} ${CONSOLE_DIR}/*)
 file(GLOB_RECURSE generated_files LIST_DIRECTORIES false RELATIVE ${GENERATED_TEMPLATES_DIR} ${GENERATED_TEMPLATES_DIR}/*)
 
 set(entries "")
@@ -11,7 +12,11 @@ endforeach()
 foreach(f ${template_files})
   list(APPEND entries "templates/static/${f}|${TEMPLATES_DIR}/${f}")
 endforeach()
-# Templates generated at build time (the chart option reference).
+# Templates built or generated at build time: the remote update console and
+# the chart option reference.
+foreach(f ${console_files})
+  list(APPEND entries "templates/static/${f}|${CONSOLE_DIR}/${f}")
+endforeach()
 foreach(f ${generated_files})
   list(APPEND entries "templates/static/${f}|${GENERATED_TEMPLATES_DIR}/${f}")
 endforeach()

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Rebuilds the remote update console into templates/static (index.html and
-# assets/), where it is committed; the C++ build only embeds the result.
+# Builds the remote update console into the folder given as $1 (called by
+# CMake); the program carries it as templates/static/index.html and assets/.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$root/console"
-if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-  npm ci --no-audit --no-fund
-fi
-rm -rf "$root/templates/static/assets" "$root/templates/static/index.html"
-npx vite build
+out=${1:?output folder}
+cd "$(dirname "$0")/../console"
+../scripts/install_frontend_packages.sh console
+npx vite build --outDir "$out" --emptyOutDir

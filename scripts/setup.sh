@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config make git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libsqlite3-dev liborcus-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
-  liblzma-dev libexpat1-dev libzip-dev uuid-dev libpng-dev libjpeg-dev
+  libsqlite3-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
+  liblzma-dev libexpat1-dev libzip-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium xvfb xauth xdg-utils
   fonts-noto-cjk

@@ -1,5 +1,7 @@
 #include "platform/http_routes.h"
 
+#include "lib/clean_path.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +28,7 @@ TEST(CleanPath, Cases) {
       {"/a/.", "/a"},
       {"/...", "/..."},
   };
-  for (const auto& c : cases) EXPECT_EQ(Platform::CleanPath(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(Lib::CleanPath(c.in), c.out) << c.in;
 }
 
 TEST(RouteTable, LongestMatchingPatternWins) {

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/operation_catalogue.h"
+#include "case_names.h"
 #include "fake_shell_runtime.h"
 #include "lib/kml.h"
 
@@ -29,6 +30,9 @@ struct ReadCase {
   std::string kml;
   const char* want;  // the GeoMessage as JSON
 };
+
+// ctest lists a case by its label, not by its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class KmlRead : public testing::TestWithParam<ReadCase> {};
 
@@ -97,13 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Kml(R"(<Folder><Placemark><name>x</name><Point><coordinates> 
                         </coordinates></Point></Placemark></Folder>)"),
                  R"({"Points":null,"LineStrings":null,"LinearRings":null,
-                     "Error":"没有解析到数据，请确保KML内容结构符合标准。"})"}));
+                     "Error":"没有解析到数据，请确保KML内容结构符合标准。"})"}),
+    test_names::ByLabel<ReadCase>);
 
 struct RefusedCase {
   const char* label;
   std::string bytes;
   const char* message_part;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
 
 class KmlRefused : public testing::TestWithParam<RefusedCase> {};
 
@@ -144,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"external entity", R"(<!DOCTYPE kml [<!ENTITY x SYSTEM "file:///etc/passwd">]><kml>&x;</kml>)",
                     "entity declaration \"x\""},
         RefusedCase{"unclosed element", "<kml><Document>", "line 1"},
-        RefusedCase{"empty file", "", "line 1"}));
+        RefusedCase{"empty file", "", "line 1"}),
+    test_names::ByLabel<RefusedCase>);
 
 TEST(KMLReplaceString, RemovesTabsAndReturnsTurnsLineFeedsIntoSpacesAndTrims) {
   EXPECT_EQ(Lib::KMLReplaceString("\t a\r\nb\tc  d \n"), "a bc  d");

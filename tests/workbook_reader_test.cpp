@@ -128,6 +128,25 @@ TEST_F(WorkbookReaderTest, ReportsBrokenFilesAsErrors) {
   }
 }
 
+// Entity declarations are how a few bytes of XML expand into gigabytes.
+TEST_F(WorkbookReaderTest, RefusesPartsThatDeclareEntities) {
+  const std::string bomb = "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
+  xlsx_fixture::Book book;
+  book.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&b;</t></is></c></row>"}};
+  book.sheets[0].doctype = bomb;
+  auto wb = Platform::Workbook::Open(Write(book));
+  ASSERT_TRUE(wb);
+  auto rows = ReadSheet(**wb, 0);
+  ASSERT_FALSE(rows);
+  EXPECT_NE(rows.error().text.find("entity declaration"), std::string::npos) << rows.error().text;
+
+  book.sheets[0].doctype.clear();
+  book.shared_strings_doctype = bomb;
+  auto opened = Platform::Workbook::Open(Write(book));
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.error().text.find("entity declaration"), std::string::npos) << opened.error().text;
+}
+
 // Shared strings stay in memory while the workbook is open, so their total
 // is bounded: a small archive can inflate into far more text than that.
 TEST_F(WorkbookReaderTest, RefusesMoreSharedStringsThanTheLimit) {

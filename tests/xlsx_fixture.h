@@ -22,6 +22,7 @@ struct Sheet {
   // When set, one more row after sheet_data: a single inline-string cell of
   // this many 'x', generated while the archive is written (never in memory).
   std::size_t long_cell_bytes = 0;
+  std::string doctype = {};  // e.g. "<!DOCTYPE worksheet [...]>", before the root
 };
 
 struct Book {
@@ -31,6 +32,7 @@ struct Book {
   std::vector<int> xf_num_fmt_ids;                     // cell format index -> number format id
   std::vector<std::pair<int, std::string>> dxf_num_fmts;  // differential formats: id -> code
   bool date1904 = false;
+  std::string shared_strings_doctype = {};
 };
 
 inline std::string Escape(const std::string& s) {
@@ -162,7 +164,7 @@ inline bool Write(const std::string& path, const Book& book) {
     wb += "<sheet name=\"" + Escape(book.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     wb_rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
     std::string part = "xl/worksheets/sheet" + n + ".xml";
-    std::string open = head + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + book.sheets[i].sheet_data;
+    std::string open = head + book.sheets[i].doctype + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + book.sheets[i].sheet_data;
     std::string close = "</sheetData></worksheet>";
     if (book.sheets[i].long_cell_bytes == 0) {
       ok &= add(part, open + close);
@@ -184,7 +186,7 @@ inline bool Write(const std::string& path, const Book& book) {
   for (const auto& [id, code] : book.dxf_num_fmts)
     styles += "<dxf><numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + Escape(code) + "\"/></dxf>";
   styles += "</dxfs></styleSheet>";
-  std::string sst = head + "<sst xmlns=\"" + ns + "\">";
+  std::string sst = head + book.shared_strings_doctype + "<sst xmlns=\"" + ns + "\">";
   for (const auto& s : book.shared_strings) sst += "<si><t xml:space=\"preserve\">" + Escape(s) + "</t></si>";
   sst += "</sst>";
   ok &= add("[Content_Types].xml", types + "</Types>");

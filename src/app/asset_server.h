@@ -9,10 +9,4 @@ namespace app {
 
 AssetHandler MakeAssetServer(FileLoader& loader);
 
-// Pass-through wrapper around the whole asset server.
-AssetHandler timingMiddleware(AssetHandler next);
-
-// Media type of a carried file, by extension.
-std::string CarriedContentType(const std::string& path);
-
 }  // namespace app

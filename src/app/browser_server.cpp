@@ -75,7 +75,7 @@ struct BrowserServer::Impl {
         runtime(options.dialog_answers_path.empty() ? nullptr
                                                     : std::make_unique<DialogAnswers>(options.dialog_answers_path)),
         loader(app, AssetOrigin{"dalvero://app", ""}),
-        assets(timingMiddleware(MakeAssetServer(loader))) {}
+        assets(MakeAssetServer(loader)) {}
 
   BrowserServerOptions options;
   App app;

@@ -9,7 +9,7 @@
 #include "app/remote_form.h"
 #include "app/remote_routes.h"
 #include "app/remote_sheet_upload.h"
-#include "lib/sqlite_statement.h"
+#include "editor/media_rows.h"
 
 namespace app {
 
@@ -74,21 +74,8 @@ std::string StoreMedia(App& app, const RemoteForm& form) {
   if (!bytes) return bytes.error().text;
   std::string viewid = form.Value("viewid");
   std::string compid = form.Value("compid");
-  auto store = app.displaysql();
-  {
-    std::lock_guard lock(store->Mutex);
-    auto insert = Lib::Statement::Prepare(store->db, "INSERT OR REPLACE INTO MEDIA values(?, ?, ?, ?)");
-    if (!insert) return insert.error().text;
-    Lib::Status done;
-    if (!(done = insert->Bind(1, viewid)) || !(done = insert->Bind(2, compid)) || !(done = insert->Bind(3, (*file)->name)))
-      return done.error().text;
-    if (sqlite3_bind_blob64(insert->get(), 4, bytes->data(), bytes->size(), SQLITE_TRANSIENT) != SQLITE_OK)
-      return sqlite3_errmsg(store->db);
-    auto stepped = insert->Step();
-    auto finished = insert->Finish();
-    if (!finished) return finished.error().text;
-    if (!stepped) return stepped.error().text;
-  }
+  if (auto stored = Editor::PutMedia(*app.displaysql(), viewid, compid, (*file)->name, *bytes); !stored)
+    return stored.error().text;
   return viewid + "QOV" + compid + "." + (*file)->name;
 }
 

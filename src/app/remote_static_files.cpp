@@ -5,8 +5,8 @@
 #include <set>
 #include <string_view>
 
-#include "app/asset_server.h"
 #include "app/remote_routes.h"
+#include "lib/media_type.h"
 #include "platform/carried_files.h"
 
 namespace app {
@@ -62,7 +62,7 @@ void Redirect(httplib::Response& res, const std::string& location) {
 }
 
 void ServeFile(httplib::Response& res, const std::string& name, std::string_view data) {
-  std::string type = CarriedContentType(name);
+  std::string type = Lib::MediaTypeOr(name);
   if (type == "application/octet-stream") type = SniffContentType(data);
   res.set_header("Accept-Ranges", "bytes");
   res.set_content(data.data(), data.size(), type);  // status left to httplib: 200, or 206 for a range

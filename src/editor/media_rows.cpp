@@ -16,7 +16,7 @@ Lib::Status PutMedia(EditorSQL& store, std::string_view view_id, std::string_vie
   for (int i = 0; i < 3; ++i)
     if (auto bound = insert->Bind(i + 1, texts[i]); !bound) return bound;
   // The file's bytes go in as a blob: they need not be text at all.
-  if (sqlite3_bind_blob(insert->get(), 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+  if (sqlite3_bind_blob64(insert->get(), 4, data.data(), data.size(), SQLITE_TRANSIENT) != SQLITE_OK)
     return Lib::Fail(sqlite3_errmsg(store.db));
   auto done = insert->Step();
   if (!done) return std::unexpected(done.error());

@@ -11,22 +11,29 @@ namespace Lib {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kFixedTypes{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kFixedTypes{{
     {".avif", "image/avif"},
     {".css", "text/css; charset=utf-8"},
     {".gif", "image/gif"},
     {".htm", "text/html; charset=utf-8"},
     {".html", "text/html; charset=utf-8"},
+    {".ico", "image/x-icon"},
     {".jpeg", "image/jpeg"},
     {".jpg", "image/jpeg"},
     {".js", "text/javascript; charset=utf-8"},
     {".json", "application/json"},
+    {".md", "text/markdown; charset=utf-8"},
     {".mjs", "text/javascript; charset=utf-8"},
     {".pdf", "application/pdf"},
     {".png", "image/png"},
     {".svg", "image/svg+xml"},
+    {".ttf", "font/ttf"},
+    {".txt", "text/plain; charset=utf-8"},
     {".wasm", "application/wasm"},
+    {".webm", "video/webm"},
     {".webp", "image/webp"},
+    {".woff", "font/woff"},
+    {".woff2", "font/woff2"},
     {".xml", "text/xml; charset=utf-8"},
 }};
 
@@ -71,6 +78,10 @@ Result<std::string> MediaTypeTable::Lookup(std::string_view name) const {
 Result<std::string> GetMIMEType(std::string_view name) {
   static const MediaTypeTable table(ReadSystemTypes());
   return table.Lookup(name);
+}
+
+std::string MediaTypeOr(std::string_view name, std::string_view fallback) {
+  return GetMIMEType(name).value_or(std::string(fallback));
 }
 
 }  // namespace Lib

@@ -30,4 +30,7 @@ class MediaTypeTable {
 // (the fixed table alone when the system has none).
 Result<std::string> GetMIMEType(std::string_view name);
 
+// The same lookup with a type for names nobody registered.
+std::string MediaTypeOr(std::string_view name, std::string_view fallback = "application/octet-stream");
+
 }  // namespace Lib

@@ -67,30 +67,6 @@ const Route* RouteTable::Match(std::string_view path) const {
   return best;
 }
 
-std::string CleanPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t i = 0;
-  while (i <= path.size()) {
-    std::size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view part = path.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    i = j + 1;
-  }
-  std::string out;
-  for (auto part : parts) {
-    out += '/';
-    out += part;
-  }
-  if (out.empty()) return "/";
-  if (path.ends_with('/')) out += '/';  // a trailing slash names a directory: keep it
-  return out;
-}
-
 std::string EscapePath(std::string_view path) { return Lib::PercentEncode(path, Lib::UrlPart::Path); }
 
 }  // namespace Platform

@@ -1,7 +1,7 @@
 // Route table of our HTTP servers and the pieces a handler works with.
 // Patterns follow one rule: a pattern ending in "/" matches every path that
 // begins with it, any other pattern only its own path; the longest matching
-// pattern wins. Paths are matched after cleaning (CleanPath).
+// pattern wins. Paths are matched after cleaning (Lib::CleanPath).
 //
 // A table is filled once and then only read, so one table may serve many
 // servers and threads at once without a lock.
@@ -76,10 +76,6 @@ class RouteTable {
  private:
   std::vector<Route> routes_;
 };
-
-// The canonical form of a request path: rooted, no "." or ".." elements, no
-// doubled slashes, a trailing slash kept.
-std::string CleanPath(std::string_view path);
 
 // `path` percent-encoded for a Location header: bytes outside the URL's
 // unreserved and path characters are escaped, so no header can be forged.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lib/clean_path.h"
 #include "lib/percent_encoding.h"
 #include "platform/http_connection.h"
 #include "platform/http_gate.h"
@@ -261,7 +262,7 @@ void HttpServer::Dispatch(const httplib::Request& req, httplib::Response& res, c
     t_close_after_response = true;
   };
 
-  std::string clean = CleanPath(req.path);
+  std::string clean = Lib::CleanPath(req.path);
   if (clean != req.path) {
     std::string location = EscapePath(clean);
     if (auto q = req.target.find('?'); q != std::string::npos) location += Lib::PercentEncode(req.target.substr(q), Lib::UrlPart::PassedOnText);

@@ -11,6 +11,7 @@
 #include <map>
 #include <string_view>
 
+#include "lib/clean_path.h"
 #include "platform/number_format.h"
 
 namespace Platform {
@@ -69,7 +70,24 @@ struct SaxHandler {
   std::function<void(std::string_view)> end;
   std::function<void(std::string_view)> text;
   std::string error;
+  XML_Parser parser = nullptr;
+
+  void Stop(std::string text) {
+    if (error.empty()) error = std::move(text);
+    XML_StopParser(parser, XML_FALSE);
+  }
 };
+
+// A workbook never declares entities; refusing them keeps an entity that
+// expands into gigabytes (or names an outside file) from ever being read.
+template <class Handler>
+void RefuseEntityDeclarations(XML_Parser p) {
+  XML_SetEntityDeclHandler(p, [](void* u, const XML_Char* name, int, const XML_Char*, int, const XML_Char*,
+                                 const XML_Char*, const XML_Char*, const XML_Char*) {
+    static_cast<Handler*>(u)->Stop(std::string("entity declaration \"") + name + "\" is not allowed");
+  });
+  XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+}
 
 // Inflates and parses a part in chunks, so a part is never held whole (a
 // small archive can inflate to gigabytes).
@@ -81,7 +99,9 @@ Lib::Status ParsePart(zip_t* zip, const std::string& part, SaxHandler& h) {
     zip_fclose(file);
     return Lib::Fail("out of memory creating an XML parser");
   }
+  h.parser = p;
   XML_SetUserData(p, &h);
+  RefuseEntityDeclarations<SaxHandler>(p);
   XML_SetElementHandler(
       p,
       [](void* u, const XML_Char* name, const XML_Char** atts) {
@@ -119,25 +139,10 @@ Lib::Status ParsePart(zip_t* zip, const std::string& part, SaxHandler& h) {
   return result;
 }
 
-// "xl/" + "worksheets/sheet1.xml", "/xl/x.xml", "../x.xml".
+// "xl/" + "worksheets/sheet1.xml", "/xl/x.xml", "../x.xml": the part name,
+// without its leading slash.
 std::string ResolvePart(const std::string& base_dir, const std::string& target) {
-  std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : base_dir + target;
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(start, slash - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = slash + 1;
-  }
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
+  return Lib::CleanPath(!target.empty() && target[0] == '/' ? target : "/" + base_dir + target).substr(1);
 }
 
 // 0 -> "A", 27 -> "AB".
@@ -583,6 +588,7 @@ Lib::Result<std::unique_ptr<SheetRows>> Workbook::Rows(std::size_t index) {
   rows->parser = XML_ParserCreateNS(nullptr, '|');
   if (!rows->parser) return Lib::Fail("out of memory creating an XML parser");
   XML_SetUserData(rows->parser, rows.get());
+  RefuseEntityDeclarations<SheetRows::Impl>(rows->parser);
   XML_SetElementHandler(
       rows->parser,
       [](void* u, const XML_Char* name, const XML_Char** atts) {

@@ -40,7 +40,7 @@ std::string JsLiteral(const nlohmann::json& value) {
 class DesktopWindow {
  public:
   DesktopWindow(GtkApplication* application, const WindowOptions& options)
-      : options_(options), application_(application), loader_(app_, app::AssetOrigin{"dalvero://app", ""}), assets_(app::timingMiddleware(app::MakeAssetServer(loader_))) {}
+      : options_(options), application_(application), loader_(app_, app::AssetOrigin{"dalvero://app", ""}), assets_(app::MakeAssetServer(loader_)) {}
 
   ~DesktopWindow() {
     if (context_) g_object_unref(context_);
