@@ -116,11 +116,14 @@ const DRAG = {
       marks = { guides: snap.guides, gaps: neighbourGaps(snapped, g.targets) }
     }
     const frames = {}
-    for (const [id, f] of Object.entries(g.start)) {
-      const c = byId(page, id)
-      frames[id] = { ...f, left: f.left + dx, top: f.top + dy }
-      if (c) setFrame(ctx, c, { left: frames[id].left, top: frames[id].top })
+    const styles = {}
+    for (const c of page.components) {
+      const f = g.start[c.id]
+      if (!f) continue
+      frames[c.id] = { ...f, left: f.left + dx, top: f.top + dy }
+      styles[c.id] = { ...c.style, left: frames[c.id].left, top: frames[c.id].top }
     }
+    ctx.commit('setComponentStyles', styles)
     ctx.commit('setGesture', { ...g, ...marks, readout: readoutOf(frames, point) })
   },
   // The first movement after the press is not used. An unturned frame

@@ -35,7 +35,7 @@ function distribute({ state, commit }, axis) {
   const page = currentPage(state)
   const styles = distributed(page.components, page.componet_ids, axis)
   if (Object.keys(styles).length === 0) return false
-  for (const [id, style] of Object.entries(styles)) commit('setComponentMember', { id, key: 'style', value: style })
+  commit('setComponentStyles', styles)
 }
 
 function group({ state, commit }) {

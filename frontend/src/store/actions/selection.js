@@ -18,13 +18,10 @@ function nudge({ state, commit }, { dx, dy }) {
   const chosen = new Set(page.componet_ids)
   const moving = page.components.filter((c) => chosen.has(c.id) && !c.locked)
   if (moving.length === 0) return false
-  for (const c of moving) {
-    commit('setComponentMember', {
-      id: c.id,
-      key: 'style',
-      value: { ...c.style, left: c.style.left + dx, top: c.style.top + dy },
-    })
-  }
+  commit(
+    'setComponentStyles',
+    Object.fromEntries(moving.map((c) => [c.id, { ...c.style, left: c.style.left + dx, top: c.style.top + dy }])),
+  )
 }
 
 export default [
