@@ -82,16 +82,23 @@ try {
 
   function summarise(events) {
     const main = new Set(
-      events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`),
+      events
+        .filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+        .map((e) => `${e.pid}:${e.tid}`),
     )
     const onMain = (e) => main.has(`${e.pid}:${e.tid}`)
-    const tasks = events.filter((e) => onMain(e) && e.ph === 'X' && (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask'))
+    const tasks = events.filter(
+      (e) => onMain(e) && e.ph === 'X' && (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask'),
+    )
     const longestTask = Math.max(0, ...tasks.map((e) => (e.dur ?? 0) / 1000))
     const frames = events
       .filter((e) => onMain(e) && e.name === 'FireAnimationFrame')
       .map((e) => e.ts / 1000)
       .sort((a, b) => a - b)
-    const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b)
+    const gaps = frames
+      .slice(1)
+      .map((t, i) => t - frames[i])
+      .sort((a, b) => a - b)
     const p95Frame = gaps.length ? gaps[Math.min(gaps.length - 1, Math.floor(gaps.length * 0.95))] : NaN
     if (process.env.BENCH_DETAIL) {
       for (const t of tasks.filter((e) => e.dur > 50000)) {
@@ -99,7 +106,10 @@ try {
           .filter((e) => onMain(e) && e.ph === 'X' && e !== t && e.ts >= t.ts && e.ts < t.ts + t.dur && e.dur > 5000)
           .sort((a, b) => b.dur - a.dur)
           .slice(0, 6)
-          .map((e) => `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ''}${e.args?.data?.functionName ? `[${e.args.data.functionName}]` : ''} ${(e.dur / 1000).toFixed(0)}`)
+          .map(
+            (e) =>
+              `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ''}${e.args?.data?.functionName ? `[${e.args.data.functionName}]` : ''} ${(e.dur / 1000).toFixed(0)}`,
+          )
         console.log(`  task ${(t.dur / 1000).toFixed(0)} ms: ${inside.join(', ')}`)
       }
     }
@@ -126,7 +136,8 @@ try {
       const canvas = document.querySelector('[data-test=canvas]').getBoundingClientRect()
       for (let y = r.top + 2; y < r.bottom; y += 3) {
         for (let x = r.left + 2; x < r.right; x += 3) {
-          if (document.elementFromPoint(x, y)?.closest('[qov^=qov]') === el) return { x: x - canvas.left - 1, y: y - canvas.top - 1 }
+          if (document.elementFromPoint(x, y)?.closest('[qov^=qov]') === el)
+            return { x: x - canvas.left - 1, y: y - canvas.top - 1 }
         }
       }
       return null
@@ -171,7 +182,9 @@ try {
       `${name.padEnd(20)} ${r.longestTask.toFixed(1).padStart(9)} ms ${r.p95Frame.toFixed(1).padStart(8)} ms ${String(r.longTasks).padStart(12)} ${String(r.frames).padStart(10)}  ${ok ? 'ok' : 'MISSED'}`,
     )
   }
-  console.log(`\ngoal: longest task <= ${GOAL.longestTask} ms, p95 frame <= ${GOAL.p95Frame} ms: ${met ? 'met' : 'missed'}`)
+  console.log(
+    `\ngoal: longest task <= ${GOAL.longestTask} ms, p95 frame <= ${GOAL.p95Frame} ms: ${met ? 'met' : 'missed'}`,
+  )
 } finally {
   await browser.close()
   await program.stop()
