@@ -1,6 +1,6 @@
-// Every component type in one table: its label, size, content defaults,
-// the properties the style boards edit (with their editors and titles) and
-// which renderer draws it.
+// Every component type in one table: its label, its icon in the layers
+// list, size, content defaults, the properties the style boards edit (with
+// their editors and titles) and which renderer draws it.
 import { defaultGroupStyle, defaultOuterStyle } from './records.js'
 import { newId } from './ids.js'
 import { COLOUR, SWITCH, TEXT, file, list, number, property } from './properties.js'
@@ -67,6 +67,7 @@ const TEXT_STYLE_PROPERTIES = [
 
 export const COMPONENT_TYPES = {
   KaLabel: {
+    icon: 'text_fields',
     outerProperties: OUTER_PROPERTIES,
     typeName: '文本',
     size: [80, 20],
@@ -88,6 +89,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaLabel.vue'),
   },
   KaImage: {
+    icon: 'image',
     outerProperties: OUTER_PROPERTIES,
     typeName: '图片',
     size: [200, 80],
@@ -100,6 +102,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaImage.vue'),
   },
   KaAudio: {
+    icon: 'audiotrack',
     outerProperties: OUTER_PROPERTIES,
     typeName: '声音',
     size: [80, 20],
@@ -108,6 +111,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaAudio.vue'),
   },
   KaVideo: {
+    icon: 'movie',
     outerProperties: OUTER_PROPERTIES,
     typeName: '视频',
     size: [200, 80],
@@ -120,6 +124,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaVideo.vue'),
   },
   KaFile: {
+    icon: 'description',
     outerProperties: OUTER_PROPERTIES,
     typeName: '文件',
     size: [80, 20],
@@ -133,6 +138,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaFile.vue'),
   },
   KaEmpty: {
+    icon: 'crop_square',
     outerProperties: OUTER_PROPERTIES,
     typeName: '白板',
     size: [200, 80],
@@ -142,6 +148,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaEmpty.vue'),
   },
   KaData: {
+    icon: 'table_chart',
     outerProperties: OUTER_PROPERTIES,
     typeName: '表格',
     size: [500, 160],
@@ -150,6 +157,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaData.vue'),
   },
   KaSVGIcon: {
+    icon: 'star',
     outerProperties: OUTER_PROPERTIES,
     typeName: '图标',
     size: [26, 26],
@@ -158,6 +166,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaSVGIcon.vue'),
   },
   KaGroup: {
+    icon: 'folder',
     outerProperties: OUTER_PROPERTIES,
     typeName: '组',
     size: [0, 0],
@@ -166,6 +175,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaGroup.vue'),
   },
   KaChart: {
+    icon: 'insert_chart',
     outerProperties: OUTER_PROPERTIES,
     typeName: '图表',
     size: [200, 100],

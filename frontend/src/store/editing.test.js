@@ -39,8 +39,9 @@ describe('gestures', () => {
     const history = store.state.undoPosition.index
     await store.dispatch('pressComponent', { id: b.id, point: { x: 210, y: 10 } })
     expect(store.getters.selectedIds).toEqual([a.id, c.id, b.id])
-    await store.dispatch('dragTo', { x: 220, y: 40 })
-    await store.dispatch('dragTo', { x: 230, y: 50 })
+    // Alt held: no snapping.
+    await store.dispatch('dragTo', { x: 220, y: 40, free: true })
+    await store.dispatch('dragTo', { x: 230, y: 50, free: true })
     await store.dispatch('release')
     expect(comps().map((x) => [x.style.left, x.style.top])).toEqual([
       [20, 40],

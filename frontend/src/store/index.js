@@ -15,6 +15,8 @@ import pages from './actions/pages.js'
 import gestures from './actions/gestures.js'
 import layout from './actions/layout.js'
 import clipboard from './actions/clipboard.js'
+import selection from './actions/selection.js'
+import layers from './actions/layers.js'
 import properties from './actions/properties.js'
 import content from './actions/content.js'
 import display from './actions/display.js'
@@ -32,6 +34,8 @@ export const ACTIONS = [
   ...gestures,
   ...layout,
   ...clipboard,
+  ...selection,
+  ...layers,
   ...properties,
   ...content,
   ...display,
@@ -51,6 +55,8 @@ export function storeOptions() {
       display: defaultDisplayState(),
       // The pointer gesture in progress on the canvas, or null.
       gesture: null,
+      // Whether F11 put the designer's window in full screen.
+      windowFullscreen: false,
       // The undo history of the document, and its position for the getters.
       history: markRaw(createHistory()),
       undoPosition: { index: -1, size: 0 },

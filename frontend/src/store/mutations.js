@@ -139,6 +139,14 @@ export default {
     const c = page && findComponent(page.components, id)
     if (c) c[key] = value
   },
+  // New outer styles of several top-level components of the current page
+  // at once, by id: a drag of a hundred is one commit per pointer move.
+  setComponentStyles(state, styles) {
+    const page = currentPage(state)
+    for (const c of page.components) {
+      if (Object.hasOwn(styles, c.id)) c.style = styles[c.id]
+    }
+  },
   // Bound chart data lands in the top-level charts of the current page.
   setChartOption(state, { id, path, value, display = false }) {
     const page = docPage(state, display)

@@ -2,13 +2,17 @@
 // follows it once the canvas has drawn the change.
 import { renderThumbnail } from './thumbnails.js'
 
-const THUMBNAIL_DELAY = 300
+// Rendering the page is one long task on a full page: it waits until the
+// steps have stopped for a while and no gesture is running.
+const THUMBNAIL_DELAY = 1000
 let thumbnailTimer = 0
 
 // One picture per burst of steps: typing must not render the canvas per key.
-function scheduleThumbnail({ state, commit }) {
+function scheduleThumbnail(context) {
+  const { state, commit } = context
   clearTimeout(thumbnailTimer)
   thumbnailTimer = setTimeout(async () => {
+    if (state.gesture) return scheduleThumbnail(context)
     const id = state.kaViews[state.kaCtrlIndex]?.id
     const shot = await renderThumbnail()
     if (shot && id) commit('setPageShot', { id, shot })

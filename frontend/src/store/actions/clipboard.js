@@ -26,12 +26,22 @@ async function cut({ dispatch }) {
   await dispatch('deleteSelected')
 }
 
-// At the canvas point the menu was opened at; the last copy is selected.
+// At the canvas point the menu was opened at (or the pointer was last seen
+// at), else beside the originals; the last copy is selected.
 function paste({ state, commit }, point) {
   if (state.kaCopy.length === 0) return false
-  const copies = pastedCopies(state.kaCopy, point, newId)
+  const copies = pastedCopies(state.kaCopy, point ?? null, newId)
   const page = currentPage(state)
   commit('setComponents', { components: [...page.components, ...copies], selection: [copies.at(-1).id] })
+}
+
+// Copies of the selection beside it, selected; the clipboard stays.
+function duplicate({ state, commit }) {
+  const page = currentPage(state)
+  const chosen = selectedComponents(page)
+  if (chosen.length === 0) return false
+  const copies = pastedCopies(chosen, null, newId)
+  commit('setComponents', { components: [...page.components, ...copies], selection: copies.map((c) => c.id) })
 }
 
 export default [
@@ -39,4 +49,5 @@ export default [
   { name: 'cut', undo: 'none', perform: cut },
   { name: 'deleteSelected', undo: 'snapshot', edits: true, perform: deleteSelected },
   { name: 'paste', undo: 'snapshot', edits: true, perform: paste },
+  { name: 'duplicate', undo: 'snapshot', edits: true, perform: duplicate },
 ]

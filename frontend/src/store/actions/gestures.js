@@ -2,10 +2,18 @@
 // pointer drags it, the release ends it. The stage turns mouse events into
 // these calls. Moving, resizing and rotating take an undo snapshot on
 // release when the frames differ from where they started.
+//
+// Moves and resizes snap to the page and to the other drawn components
+// unless the point says `free` (Alt held); the gesture carries the guides,
+// the gaps to the neighbours and the readout the stage draws.
+import { markRaw } from 'vue'
 import { currentPage } from '../mutations.js'
 import { bandSelection, pressedSelection } from '../../model/selection.js'
 import { resizeTo, startResize } from '../../model/resize.js'
 import { canvasPixels } from '../../model/geometry.js'
+import { boundingBox, mod360, unionBox } from '../../model/boxes.js'
+import { handleShares, neighbourGaps, snapBox } from '../../model/snapping.js'
+import { isPickable } from '../../model/layers.js'
 
 const FRAME = ['left', 'top', 'width', 'height', 'rotate']
 const frameOf = (style) => Object.fromEntries(FRAME.map((k) => [k, style[k]]))
@@ -24,17 +32,40 @@ function setFrame({ commit }, c, frame) {
   commit('setComponentMember', { id: c.id, key: 'style', value: { ...c.style, ...frame } })
 }
 
+// What the moved frames snap to: the drawn boxes of the page's other shown
+// components. Not reactive: it is read, never drawn.
+function snapTargets(page, moving) {
+  return markRaw(page.components.filter((c) => !moving.has(c.id) && !c.hidden).map((c) => boundingBox(c.style)))
+}
+
+// The numbers beside the pointer: one frame's own, several frames' union.
+function readoutOf(frames, point) {
+  const list = Object.values(frames)
+  const f = list.length === 1 ? list[0] : unionBox(list.map(boundingBox))
+  const round = (v) => Math.round(v)
+  const r = { point, x: round(f.left), y: round(f.top), w: round(f.width), h: round(f.height) }
+  return list.length === 1 && f.rotate ? { ...r, angle: Math.round(mod360(f.rotate)) } : r
+}
+
 // Selection rule, outer style tab (charts keep theirs), chart path at its
-// root; a left press then moves the whole selection.
+// root; a left press then moves the whole selection but its locked members.
 function pressComponent({ state, commit }, { id, point, button = 0 }) {
   const page = currentPage(state)
   const c = byId(page, id)
-  if (!c) return
+  if (!c || !isPickable(c)) return
   if (c.component !== 'KaChart') commit('setBoarding', 1)
   commit('resetChartPath')
   commit('setSelection', pressedSelection(page.componet_ids, id, state.control_pressed))
   if (button !== 0) return
-  commit('setGesture', { kind: 'move', from: point, start: framesOf(page, page.componet_ids) })
+  const ids = page.componet_ids.filter((x) => isPickable(byId(page, x) ?? {}))
+  const start = framesOf(page, ids)
+  commit('setGesture', {
+    kind: 'move',
+    from: point,
+    start,
+    box: unionBox(Object.values(start).map(boundingBox)),
+    targets: snapTargets(page, new Set(ids)),
+  })
 }
 
 // An empty spot clears the selection; any but the right button draws a band.
@@ -44,10 +75,18 @@ function pressCanvas({ commit }, { point, button = 0 }) {
 }
 
 function pressHandle({ state, commit }, { id, handle }) {
-  const c = byId(currentPage(state), id)
-  if (!c) return
+  const page = currentPage(state)
+  const c = byId(page, id)
+  if (!c || c.locked) return
   const start = { [id]: frameOf(c.style) }
-  commit('setGesture', { kind: 'resize', id, grip: startResize(start[id], handle), primed: false, start })
+  commit('setGesture', {
+    kind: 'resize',
+    id,
+    grip: startResize(start[id], handle),
+    primed: false,
+    start,
+    targets: snapTargets(page, new Set([id])),
+  })
 }
 
 // The angle is measured about the centre of the canvas itself.
@@ -60,35 +99,80 @@ function pressRotate({ state, commit }, { id, point }) {
   commit('setGesture', { kind: 'rotate', id, centre, angle, start: { [id]: frameOf(c.style) } })
 }
 
+const NO_GUIDES = { guides: [], gaps: [] }
+
 const DRAG = {
   move(ctx, g, point) {
     const page = currentPage(ctx.state)
-    const dx = point.x - g.from.x
-    const dy = point.y - g.from.y
-    for (const [id, f] of Object.entries(g.start)) {
-      const c = byId(page, id)
-      if (c) setFrame(ctx, c, { left: f.left + dx, top: f.top + dy })
+    let dx = point.x - g.from.x
+    let dy = point.y - g.from.y
+    let marks = NO_GUIDES
+    if (!point.free) {
+      const moved = { ...g.box, left: g.box.left + dx, top: g.box.top + dy }
+      const snap = snapBox(moved, g.targets, canvasPixels(ctx.state.canvas))
+      dx += snap.dx
+      dy += snap.dy
+      const snapped = { ...moved, left: moved.left + snap.dx, top: moved.top + snap.dy }
+      marks = { guides: snap.guides, gaps: neighbourGaps(snapped, g.targets) }
     }
+    const frames = {}
+    const styles = {}
+    for (const c of page.components) {
+      const f = g.start[c.id]
+      if (!f) continue
+      frames[c.id] = { ...f, left: f.left + dx, top: f.top + dy }
+      styles[c.id] = { ...c.style, left: frames[c.id].left, top: frames[c.id].top }
+    }
+    ctx.commit('setComponentStyles', styles)
+    ctx.commit('setGesture', { ...g, ...marks, readout: readoutOf(frames, point) })
   },
-  // The first movement after the press is not used.
+  // The first movement after the press is not used. An unturned frame
+  // snaps the edges its handle moves.
   resize(ctx, g, point) {
     if (!g.primed) return ctx.commit('setGesture', { ...g, primed: true })
     const c = byId(currentPage(ctx.state), g.id)
-    const frame = c && resizeTo(g.grip, point)
+    let frame = c && resizeTo(g.grip, point)
     if (!frame) return
+    let marks = NO_GUIDES
+    if (!point.free && mod360(c.style.rotate || 0) === 0) {
+      const r = snappedResize(frame, g.grip.handle, g.targets, canvasPixels(ctx.state.canvas))
+      if (r.frame.width > 0 && r.frame.height > 0) {
+        frame = r.frame
+        marks = { guides: r.guides, gaps: [] }
+      }
+    }
     setFrame(ctx, c, frame)
     // A fresh inner style makes the content lay itself out again.
     ctx.commit('setComponentMember', { id: c.id, key: 'innerStyle', value: { ...c.innerStyle } })
+    ctx.commit('setGesture', { ...g, ...marks, readout: readoutOf({ [c.id]: { ...c.style, ...frame } }, point) })
   },
   rotate(ctx, g, point) {
     const c = byId(currentPage(ctx.state), g.id)
     if (!c) return
     const turn = Math.atan2(point.y - g.centre.y, point.x - g.centre.x) - g.angle
-    setFrame(ctx, c, { rotate: g.start[g.id].rotate + (turn * 180) / Math.PI })
+    const rotate = g.start[g.id].rotate + (turn * 180) / Math.PI
+    setFrame(ctx, c, { rotate })
+    const frame = { ...g.start[g.id], rotate }
+    ctx.commit('setGesture', {
+      ...g,
+      readout: { ...readoutOf({ [c.id]: frame }, point), angle: Math.round(mod360(rotate)) },
+    })
   },
   band(ctx, g, point) {
     ctx.commit('setGesture', { ...g, to: point })
   },
+}
+
+// The frame of a resize with the edges its handle moves snapped.
+function snappedResize(frame, handle, targets, pageSize) {
+  const shares = handleShares(handle)
+  const snap = snapBox(frame, targets, pageSize, { shares })
+  const next = { ...frame }
+  if (shares.x[0] === 0) Object.assign(next, { left: frame.left + snap.dx, width: frame.width - snap.dx })
+  if (shares.x[0] === 1) next.width = frame.width + snap.dx
+  if (shares.y[0] === 0) Object.assign(next, { top: frame.top + snap.dy, height: frame.height - snap.dy })
+  if (shares.y[0] === 1) next.height = frame.height + snap.dy
+  return { frame: next, guides: snap.guides }
 }
 
 function dragTo(ctx, point) {
@@ -107,7 +191,7 @@ function release({ state, commit }) {
   commit('setGesture', null)
   const page = currentPage(state)
   if (g.kind === 'band') {
-    commit('setSelection', bandSelection(page.components, g.from, g.to))
+    commit('setSelection', bandSelection(page.components.filter(isPickable), g.from, g.to))
     return false
   }
   const now = framesOf(page, Object.keys(g.start))

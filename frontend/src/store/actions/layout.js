@@ -1,8 +1,10 @@
 // The layout commands of the top bar on the current selection. Stacking
-// and alignment take no undo snapshot; grouping and ungrouping do.
+// and alignment take no undo snapshot; distributing, grouping and
+// ungrouping do.
 import { currentPage } from '../mutations.js'
 import { lowered, raised, toBottom, toTop } from '../../model/stacking.js'
 import { aligned } from '../../model/align.js'
+import { distributed } from '../../model/distribute.js'
 import { grouped, ungrouped } from '../../model/grouping.js'
 import { createComponent } from '../../model/types.js'
 
@@ -28,6 +30,14 @@ function align({ state, commit }, how) {
   }
 }
 
+// axis: horizontal or vertical; three or more selected.
+function distribute({ state, commit }, axis) {
+  const page = currentPage(state)
+  const styles = distributed(page.components, page.componet_ids, axis)
+  if (Object.keys(styles).length === 0) return false
+  commit('setComponentStyles', styles)
+}
+
 function group({ state, commit }) {
   const page = currentPage(state)
   if (page.componet_ids.length < 2) return false
@@ -49,6 +59,7 @@ function ungroup({ state, commit }) {
 export default [
   { name: 'stack', undo: 'none', edits: true, perform: stack },
   { name: 'align', undo: 'none', edits: true, perform: align },
+  { name: 'distribute', undo: 'snapshot', edits: true, perform: distribute },
   { name: 'group', undo: 'snapshot', edits: true, perform: group },
   { name: 'ungroup', undo: 'snapshot', edits: true, perform: ungroup },
 ]

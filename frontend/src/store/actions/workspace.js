@@ -1,3 +1,5 @@
+import { shell } from '../../bridge/backend.js'
+
 // The workspace around the document: dialogs, messages, the property tab,
 // the chart path, modifier keys. None of these is an edit or an undo step.
 const workspace = (name, perform) => ({ name, undo: 'none', perform })
@@ -42,5 +44,15 @@ export default [
   workspace('showChartHelp', ({ commit }, text) => commit('setChartHelp', text)),
   workspace('showBoard', ({ commit }, n) => commit('setBoarding', n)),
   workspace('cutBreadcrumb', ({ commit }, index) => commit('setBreadcrumbEnd', index)),
+  // F11 in the designer: the window goes full screen and back.
+  workspace('toggleWindowFullscreen', async ({ commit, state }) => {
+    const on = !state.windowFullscreen
+    commit('setFlag', { name: 'windowFullscreen', value: on })
+    try {
+      await shell(on ? 'WindowFullscreen' : 'WindowUnfullscreen')
+    } catch (e) {
+      console.warn('window full screen', e)
+    }
+  }),
   workspace('trackKeys', ({ commit }, keys) => commit('setKeys', keys)),
 ]
