@@ -13,6 +13,7 @@ packages=(
   chromium xvfb xauth xdg-utils
   fonts-noto-cjk
   librsvg2-bin dpkg-dev desktop-file-utils dbus-daemon
+  libmosquitto-dev mosquitto mosquitto-clients
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // holds a remotely updated label, a label that is not, and a table and a bar
 // chart bound to the Costs sheet; page two one label on another colour.
 import assert from 'node:assert/strict'
+import { appendFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { createComponent } from '../src/model/types.js'
 import { newPage } from '../src/model/records.js'
@@ -58,4 +59,13 @@ export async function exportTwoPageView(call, fixtures, dir, password) {
   const objText = writeDocument(displayDocument(displayViews([first, second]), ''))
   assert.equal(await call('ReqestExportViewCode', path, objText, info, password), '导出完成')
   return { parts, path }
+}
+
+// Opens the view code file at `path` in the display mode of `page` (showing
+// `program`), answering its file dialog; resolves once the password was sent.
+export async function openInDisplay(page, program, path, password) {
+  appendFileSync(program.answers, `${path}\n`)
+  await page.getByRole('button', { name: '载入视图' }).first().click()
+  await page.fill('[data-test=view-password] input', password)
+  await page.click('[data-test=load-view]')
 }

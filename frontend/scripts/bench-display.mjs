@@ -14,9 +14,8 @@
 import { readFileSync } from 'node:fs'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { appendFileSync } from 'node:fs'
 import { startProgram, startBrowser, bridgePost } from '../e2e/support.js'
-import { exportTwoPageView } from '../e2e/displayView.js'
+import { exportTwoPageView, openInDisplay } from '../e2e/displayView.js'
 
 const here = dirname(fileURLToPath(import.meta.url))
 const fixtures = join(here, '../e2e/fixtures')
@@ -33,10 +32,7 @@ try {
   page.setDefaultTimeout(15000)
   await page.goto(program.url)
   await page.getByRole('button', { name: '切换模式' }).click()
-  appendFileSync(program.answers, `${path}\n`)
-  await page.getByRole('button', { name: '载入视图' }).first().click()
-  await page.fill('[data-test=view-password] input', 'pw')
-  await page.click('[data-test=load-view]')
+  await openInDisplay(page, program, path, 'pw')
   await page.locator(`[qov=qov${parts.chart.id}] [data-drawn]`).waitFor()
   await page.click('[data-test=remote-toggle]')
   await page.getByText('停止远程服务').waitFor()

@@ -53,6 +53,8 @@ Lib::Status App::init_app(Platform::ShellRuntime* ctx) {
   auto displaysql = factories_.new_store();
   if (!displaysql) return std::unexpected(displaysql.error());
   displaysql_ = *displaysql;
+  pushlog_ = std::make_shared<Editor::PushLog>(displaysql_);
+  mqtt_ = std::make_unique<MqttUpdates>(*this);
 
   UpdateFields([](PlainFields& f) { f.port = kFirstServerPort; });
 

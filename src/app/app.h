@@ -21,10 +21,12 @@
 #include "app/update_check.h"
 #include "app/import_view_code_result.h"
 #include "app/launch_file.h"
+#include "app/mqtt_updates.h"
 #include "core/key.h"
 #include "core/rsession.h"
 #include "editor/editor_sql.h"
 #include "editor/editor_web.h"
+#include "editor/push_log.h"
 #include "lib/kml.h"
 #include "lib/result.h"
 #include "platform/http_routes.h"
@@ -84,6 +86,8 @@ class App {
   std::shared_ptr<Editor::EditorSQL> memsql() const { return memsql_; }
   std::shared_ptr<Editor::EditorSQL> displaysql() const { return displaysql_; }
   std::shared_ptr<Core::RSession> rs() const { return rs_; }
+  // The display store's update log; set with the display store.
+  std::shared_ptr<Editor::PushLog> pushlog() const { return pushlog_; }
   // The store that media lookups use: the editor store in the designer ("/").
   std::shared_ptr<Editor::EditorSQL> StoreForMode();
 
@@ -117,6 +121,13 @@ class App {
   std::string RequestGetRemoteToken();
   // Connection and body settings of servers started from now on.
   void SetRemoteServerOptions(const Platform::HttpServerOptions& options);
+  // The view's remote settings for the page (see remote_settings.h), with
+  // "Error" empty, or the error alone.
+  nlohmann::json RequestRemoteSettings();
+  // Stores the page's settings in the display store and applies them (push
+  // log size, MQTT subscription): "" or the message for the user.
+  std::string RequestSetRemoteSettings(const std::string& settings);
+  nlohmann::json RequestMqttStatus();
 
   // data catalogue operations
   std::map<std::string, std::string> GetVOLUME(const std::string& key);
@@ -173,6 +184,10 @@ class App {
   std::shared_ptr<Editor::EditorSQL> displaysql_;
   std::shared_ptr<Core::RSession> rs_;
   std::shared_ptr<Editor::EditorWeb> editorweb_;  // declared, never filled
+  std::shared_ptr<Editor::PushLog> pushlog_;
+  // After a view code file filled the display store: a fresh push log and
+  // the view's own remote settings in force.
+  void displayViewOpened();
 
   std::mutex outgoing_mutex_;  // guards the three below
   MapSettings map_settings_;
@@ -189,6 +204,9 @@ class App {
   std::condition_variable started_cv_;
   bool started_ = false;
   std::optional<std::string> startup_error_;
+
+  // Last: its thread ends before anything it uses goes.
+  std::unique_ptr<MqttUpdates> mqtt_;
 };
 
 }  // namespace app

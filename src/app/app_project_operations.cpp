@@ -118,6 +118,7 @@ ImportViewCodeResult App::ReqestImportViewCode(const std::string& path, const st
   if (checked) checked = displaysql_->Restore(view.DbData);
   if (!checked) return {"", "", checked.error().text};
   UpdateFields([&](PlainFields& f) { f.displayinfo = view.ViewInfo; });
+  displayViewOpened();
   return {std::move(view.ViewData), std::move(view.ViewInfo), ""};
 }
 

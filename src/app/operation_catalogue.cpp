@@ -42,8 +42,11 @@ OperationCatalogue::OperationCatalogue() {
   Add("RequestGetRemotePasswd", &App::RequestGetRemotePasswd);
   Add("RequestGetRemoteToken", &App::RequestGetRemoteToken);
   Add("RequestIPAddress", &App::RequestIPAddress);
+  Add("RequestMqttStatus", &App::RequestMqttStatus);
+  Add("RequestRemoteSettings", &App::RequestRemoteSettings);
   Add("RequestSavePath", &App::RequestSavePath);
   Add("RequestSaveProject", &App::RequestSaveProject);
+  Add("RequestSetRemoteSettings", &App::RequestSetRemoteSettings);
   Add("RequestViewCodeInfo", &App::RequestViewCodeInfo);
   Add("SelectFileDialog", &App::SelectFileDialog);
   Add("SendFileToFront", &App::SendFileToFront);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/device_update.h"
+#include "app/push_log_answers.h"
 #include "app/remote_form.h"
 #include "app/remote_routes.h"
 #include "app/remote_sheet_upload.h"
@@ -15,8 +17,6 @@ namespace app {
 
 namespace {
 
-constexpr std::size_t kComponentIdBytes = 21;
-constexpr std::size_t kSheetKeyBytes = 36;
 constexpr const char* kNeedData = "请求应当包含data的内容";
 constexpr const char* kUnknownComponent = "组件不存在";
 constexpr std::string_view kComponentEventPrefix = "qov";
@@ -95,7 +95,8 @@ Platform::RouteHandler qovPostHandler(App& app) {
     if (!form) return;
     std::string type = form->Value("type");
     if (type == "File") return Answer(res, StoreMedia(app, *form));
-    if (type == "Sheet") return Answer(res, UpdateSheetsFromUpload(app, *form));
+    const std::string source = "控制台 qov " + req.remote_addr;
+    if (type == "Sheet") return Answer(res, UpdateSheetsFromUpload(app, *form, source));
     if (type == "Component") {
       std::string data = form->Value("data");
       if (data.empty()) return Answer(res, kNeedData);
@@ -106,6 +107,8 @@ Platform::RouteHandler qovPostHandler(App& app) {
     }
     if (type == "PostTypeDisplayGetVolume") return Answer(res, VolumeJson(app));
     if (type == "PostTypeDisplayGetComponent") return Answer(res, app.Fields().displaycompo);
+    if (type == "PostTypeDisplayGetPushLog") return Answer(res, PushLogJson(app));
+    if (type == "PushLogRestore") return Answer(res, RestoreFromPushLog(app, form->Value("id"), source));
     Answer(res, "未知操作,程序不支持。");
   };
 }
@@ -114,25 +117,8 @@ Platform::RouteHandler qovDevPostHandler(App& app) {
   return [&app](const httplib::Request& req, httplib::Response& res, Platform::RequestBody& body) {
     auto form = Begin(req, res, body);
     if (!form) return;
-    std::string key = form->Value("key");
-    if (key.empty()) return Answer(res, "请正确配置key字段");
-    if (key.size() == kComponentIdBytes) {
-      std::string data = form->Value("data");
-      if (data.empty()) return Answer(res, kNeedData);
-      std::string name = "qov" + key;
-      Emit(app, name, {{"key", name}, {"data", data}});
-      return Answer(res, "ok");
-    }
-    if (key.size() == kSheetKeyBytes) {
-      bool replace = FieldReadsTrue(form->Value("replace"));
-      const std::string& data = form->Value("data");
-      if (data.empty()) return Answer(res, kNeedData);
-      if (auto updated = app.displaysql()->RemotePostUpdateDB(key, replace, data); !updated)
-        return Answer(res, updated.error().text);
-      Emit(app, "UIEmitSheetData", {{key, "UpdateFromDev"}});
-      return Answer(res, "ok");
-    }
-    Answer(res, "未知操作，程序未支持。");
+    Answer(res, ApplyDeviceUpdate(app, form->Value("key"), form->Value("data"), FieldReadsTrue(form->Value("replace")),
+                                  "程序 " + req.remote_addr));
   };
 }
 

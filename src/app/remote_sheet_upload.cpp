@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/editor_xlsx.h"
+#include "editor/push_log.h"
 
 namespace app {
 
@@ -15,7 +16,7 @@ bool EndsInXlsx(const std::string& name) {
 
 }  // namespace
 
-std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form) {
+std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form, const std::string& source) {
   auto file = form.File("File");
   if (!file) return file.error().text;
   std::string key = form.Value("key");
@@ -34,7 +35,10 @@ std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form) {
   auto store = app.displaysql();
   auto targets = store->GetVOLUMEInfoByKey(key);
   if (!targets) return targets.error().text;
-  if (auto updated = importer.UpdateDataToDB(*targets, *store, replace); !updated) return updated.error().text;
+  std::vector<std::string> sheets;
+  for (const auto& [sheet, name] : *targets) sheets.push_back(sheet);
+  auto merge = [&] { return importer.UpdateDataToDB(*targets, *store, replace); };
+  if (auto updated = app.pushlog()->Run(sheets, replace, source, merge); !updated) return updated.error().text;
   app.ctx()->Events().Emit("UIEmitSheetData", {nlohmann::json(*targets)});
   return "ok";
 }

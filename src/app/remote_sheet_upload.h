@@ -11,7 +11,7 @@
 namespace app {
 
 // The answer text: "ok" after a successful update (and its event), else
-// the error's text.
-std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form);
+// the error's text. The sheets' updates are logged under `source`.
+std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form, const std::string& source);
 
 }  // namespace app

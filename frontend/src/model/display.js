@@ -74,6 +74,10 @@ export function defaultDisplayState() {
     remoteToken: '',
     // The remote server as last reported, and the address it is started on.
     remote: { running: false, host: '127.0.0.1', port: 50520 },
+    // The view's remote settings as the back end keeps them (the MQTT
+    // password only as HasPasswd), and the MQTT subscription's state.
+    remoteSettings: null,
+    mqtt: { State: 'off', Error: '', Messages: 0, LastAnswer: '' },
     fullscreen: false,
     playMode: 'manual',
     interval: 5,

@@ -37,6 +37,8 @@ beforeEach(() => {
         ? { ObjData: objData, DocInfo: JSON.stringify({ width: 1920, height: 1080, author: 'Ann' }), Error: '' }
         : { ObjData: '', DocInfo: '', Error: 'cipher: message authentication failed' },
     ReqestResetRemoteSession: { Passwd: 'rp', Token: 'tk' },
+    RequestRemoteSettings: { Error: '', PushLogSize: 20, Mqtt: { Enabled: false } },
+    RequestMqttStatus: { State: 'off', Error: '', Messages: 0, LastAnswer: '' },
   })
 })
 

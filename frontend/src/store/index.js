@@ -21,6 +21,7 @@ import properties from './actions/properties.js'
 import content from './actions/content.js'
 import display from './actions/display.js'
 import remote from './actions/remote.js'
+import remoteSettings from './actions/remoteSettings.js'
 import chartEditor from './actions/chartEditor.js'
 
 const mutations = { ...designerMutations, ...displayMutations }
@@ -40,6 +41,7 @@ export const ACTIONS = [
   ...content,
   ...display,
   ...remote,
+  ...remoteSettings,
   ...chartEditor,
 ]
 

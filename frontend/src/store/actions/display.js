@@ -79,6 +79,8 @@ async function loadViewCode(context, password) {
   commit('setDisplay', { remotePasswd: session.value?.Passwd ?? '', remoteToken: session.value?.Token ?? '' })
   commit('setLoader', false)
   sendSnapshot(context)
+  // The file brings its own remote settings, already in force.
+  await context.dispatch('loadRemoteSettings')
 }
 
 // The path of the save, asked for when there is none or for "save as".

@@ -1,0 +1,54 @@
+// Display mode's MQTT subscription: messages on PREFIX/sheet/<key> and
+// PREFIX/component/<id> are applied as "/ai" applies its form (the message
+// is its "data"; a user property "replace" its "replace" field), and every
+// answer is written to standard output with its topic. State changes reach
+// the page as the event "UIMqttStatus" with the value of Status().
+// Thread-safety: Apply and Status may be called from any thread; messages
+// are applied on the subscription's own thread.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/remote_settings.h"
+#include "lib/result.h"
+#include "platform/mqtt_client.h"
+
+namespace app {
+
+class App;
+
+inline constexpr const char* kMqttStatusEvent = "UIMqttStatus";
+
+class MqttUpdates {
+ public:
+  explicit MqttUpdates(App& app) : app_(app) {}
+  ~MqttUpdates();
+
+  // Ends the running subscription, if any, and starts one when enabled.
+  Lib::Status Apply(const MqttSubscription& subscription);
+
+  // {"State": "off" | "connecting" | "connected" | "waiting", "Error",
+  // "Messages", "LastAnswer"}
+  nlohmann::json Status() const;
+
+  // The answer to one message (what is logged for it).
+  std::string Handle(const Platform::MqttMessage& message);
+
+ private:
+  // None: the subscription is off.
+  void emitStatus(const Platform::MqttStatus* status);
+
+  App& app_;
+  std::mutex apply_mutex_;  // one Apply at a time; held while a client stops
+  mutable std::mutex mutex_;  // guards the fields below, never held while a client stops
+  std::string prefix_;
+  std::string source_;
+  std::string last_answer_;
+  std::shared_ptr<Platform::MqttClient> client_;
+};
+
+}  // namespace app
