@@ -7,14 +7,16 @@ import 'vuetify/styles'
 import App from './App.vue'
 import TablesPage from './pages/TablesPage.vue'
 import ComponentsPage from './pages/ComponentsPage.vue'
+import StalePage from './pages/StalePage.vue'
 
-// The two pages exist only inside the application: the server knows one
+// The pages exist only inside the application: the server knows one
 // address for the console, so a reload starts again without a page.
 const router = createRouter({
   history: createMemoryHistory(),
   routes: [
     { path: '/', component: TablesPage },
     { path: '/comp', component: ComponentsPage },
+    { path: '/stale', component: StalePage },
   ],
 })
 

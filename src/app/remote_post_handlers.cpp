@@ -119,6 +119,10 @@ Platform::RouteHandler qovPostHandler(App& app) {
     }
     if (type == "PostTypeDisplayGetVolume") return Answer(res, VolumeJson(app));
     if (type == "PostTypeDisplayGetComponent") return Answer(res, app.Fields().displaycompo);
+    if (type == "PostTypeDisplayGetStale") {
+      std::string stale = app.Fields().displaystale;
+      return Answer(res, stale.empty() ? "[]" : stale);
+    }
     Answer(res, "未知操作,程序不支持。");
   };
 }

@@ -75,8 +75,16 @@ export function defaultDisplayState() {
     // The remote server as last reported, and the address it is started on.
     remote: { running: false, host: '127.0.0.1', port: 50520 },
     fullscreen: false,
+    // Started with --display: plays without full screen; the kiosk start
+    // waiting for a typed password.
+    unattended: false,
+    pendingKiosk: null,
     playMode: 'manual',
     interval: 5,
+    // When each sheet was last updated (ms, this page's clock) and the time
+    // freshness was last judged at.
+    sheetUpdatedAt: {},
+    clock: 0,
     // Counts snapshot sends, so tests and benchmarks can wait for one.
     snapshots: 0,
   }

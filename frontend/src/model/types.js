@@ -46,6 +46,13 @@ export const OUTER_PROPERTIES = [
   property('zIndex', '组件堆叠顺序', number()),
 ]
 
+// Components that show sheet data may set how old it may grow before the
+// screen marks it (seconds; 0 or none: never). Optional member.
+const DATA_OUTER_PROPERTIES = [
+  ...OUTER_PROPERTIES,
+  property('maxAge', '数据最长时效（秒，0 为不检查）', number({ min: 0 })),
+]
+
 const FONT_FAMILIES = ['sans-serif', 'serif', 'monospace', 'Arial', 'Courier New', 'Microsoft YaHei']
 const FONT_STYLES = ['normal', 'italic', 'oblique']
 const FONT_WEIGHTS = [
@@ -67,7 +74,7 @@ const TEXT_STYLE_PROPERTIES = [
 
 export const COMPONENT_TYPES = {
   KaLabel: {
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '文本',
     size: [80, 20],
     innerDefaults: () => ({
@@ -142,7 +149,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaEmpty.vue'),
   },
   KaData: {
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '表格',
     size: [500, 160],
     innerDefaults: () => ({ color: 'white', ...textStyle(), list: [] }),
@@ -150,7 +157,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaData.vue'),
   },
   KaSVGIcon: {
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '图标',
     size: [26, 26],
     innerDefaults: () => ({ color: 'white', styleFlag: false, list: [] }),
@@ -166,7 +173,7 @@ export const COMPONENT_TYPES = {
     renderer: () => import('../renderers/KaGroup.vue'),
   },
   KaChart: {
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '图表',
     size: [200, 100],
     innerDefaults: () => ({ list: [] }),

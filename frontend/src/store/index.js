@@ -19,6 +19,8 @@ import properties from './actions/properties.js'
 import content from './actions/content.js'
 import display from './actions/display.js'
 import remote from './actions/remote.js'
+import kiosk from './actions/kiosk.js'
+import freshness from './actions/freshness.js'
 import chartEditor from './actions/chartEditor.js'
 
 const mutations = { ...designerMutations, ...displayMutations }
@@ -36,6 +38,8 @@ export const ACTIONS = [
   ...content,
   ...display,
   ...remote,
+  ...kiosk,
+  ...freshness,
   ...chartEditor,
 ]
 
