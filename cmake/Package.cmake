@@ -12,6 +12,12 @@ if(DALVERO_BUILD_SHELL)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/${DALVERO_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   install(FILES ${DALVERO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # The unattended view: a user unit that restarts it, and an autostart
+  # entry that starts the unit at login (it does nothing until the user has
+  # written ~/.config/dalvero/kiosk.conf). Autostart entries are read from
+  # /etc/xdg/autostart whatever the prefix.
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/dalvero-kiosk.service DESTINATION lib/systemd/user)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/app.dalvero.Kiosk.desktop DESTINATION /etc/xdg/autostart)
   foreach(size IN LISTS DALVERO_ICON_SIZES)
     install(FILES ${DALVERO_ICON_DIR}/${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -36,4 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "designer for data-visualisation dashboards
 # the font draws the Chinese interface, xdg-open opens stored files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, xdg-utils")
+if(DALVERO_BUILD_SHELL)
+  # Files under /etc are the administrator's: kept on upgrade when changed.
+  file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "/etc/xdg/autostart/app.dalvero.Kiosk.desktop\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
+endif()
 include(CPack)

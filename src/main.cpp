@@ -26,6 +26,8 @@ bool HaveDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
+bool Unattended(const app::CommandLine& command) { return command.file && command.file->Kiosk; }
+
 int RunBrowserMode(const app::CommandLine& command) {
   app::BrowserServer server(command.browser);
   if (auto bound = server.Bind(); !bound) {
@@ -68,14 +70,16 @@ int main(int argc, char** argv) {
     // A failed diagnostic run must be visible to the script that started it.
     return ran || command.self_test_png.empty() ? 0 : 1;
   }
-  if (!command.self_test_png.empty()) {
-    std::fprintf(stderr, "Error: --self-test needs a display\n");
+  if (!command.self_test_png.empty() || Unattended(command)) {
+    // An unattended view waits for the display (its unit starts it again)
+    // rather than serving a browser nobody looks at.
+    std::fprintf(stderr, "Error: %s needs a display\n", Unattended(command) ? "--display" : "--self-test");
     return 1;
   }
   std::fprintf(stderr, "No display found: starting browser mode instead of the window.\n");
 #else
-  if (!command.self_test_png.empty()) {
-    std::fprintf(stderr, "Error: this build has no desktop window to test\n");
+  if (!command.self_test_png.empty() || Unattended(command)) {
+    std::fprintf(stderr, "Error: this build has no desktop window\n");
     return 1;
   }
   std::fprintf(stderr, "This build has no desktop window: starting browser mode.\n");

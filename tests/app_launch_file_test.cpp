@@ -21,15 +21,15 @@ TEST(AppLaunchFile, PageTakesTheFileOnceAndIsToldOfLaterOnes) {
   app::App app;
 
   // Given on the command line: kept until the page has loaded and asks.
-  app.HandLaunchFile({"/home/ann/q1.QOVE", app::kLaunchFileProject});
+  app.HandLaunchFile({.Path = "/home/ann/q1.QOVE", .Kind = app::kLaunchFileProject, .Kiosk = {}});
   app.startup(&shell);
   EXPECT_TRUE(events.empty()) << "no page listens before start-up";
   EXPECT_EQ(Take(app), (nlohmann::json{{"Path", "/home/ann/q1.QOVE"}, {"Kind", "project"}}));
   EXPECT_EQ(Take(app), (nlohmann::json{{"Path", ""}, {"Kind", ""}})) << "taken files are forgotten";
 
   // Handed over by later launches: the running page is told; the newest wins.
-  app.HandLaunchFile({"/tmp/a.QOVC", app::kLaunchFileViewCode});
-  app.HandLaunchFile({"/tmp/b.QOVC", app::kLaunchFileViewCode});
+  app.HandLaunchFile({.Path = "/tmp/a.QOVC", .Kind = app::kLaunchFileViewCode, .Kiosk = {}});
+  app.HandLaunchFile({.Path = "/tmp/b.QOVC", .Kind = app::kLaunchFileViewCode, .Kiosk = {}});
   EXPECT_EQ(events, (std::vector<std::string>{"LaunchFilePending", "LaunchFilePending"}));
   EXPECT_EQ(Take(app), (nlohmann::json{{"Path", "/tmp/b.QOVC"}, {"Kind", "viewcode"}}));
 }

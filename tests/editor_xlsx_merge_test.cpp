@@ -97,6 +97,8 @@ TEST_F(EditorXlsxMergeTest, SeveralTargetsTakeTheirSheetsByName) {
                     both, true));
   EXPECT_EQ(Data("People"), (Table{{"Eve", "5.0"}}));
   EXPECT_EQ(Data("Cities"), (Table{{"Rome"}}));
+  auto ages = store_->UpdateTimes.AgesMs();
+  EXPECT_TRUE(ages.contains(keys_["People"]) && ages.contains(keys_["Cities"])) << "both count as updated";
 
   auto missing = Merge({{"People", xlsx_fixture::Rows({{"Name", "Age"}})}}, both, true);
   ASSERT_FALSE(missing);
@@ -131,6 +133,7 @@ TEST_F(EditorXlsxMergeTest, RefusesUnfitWorkbooksAndChangesNothing) {
       ASSERT_FALSE(st) << c.name;
       EXPECT_EQ(st.error().text, c.message) << c.name;
       EXPECT_EQ(Data("People"), (Table{{"Ann", "30.0"}})) << c.name << " replace=" << replace;
+      EXPECT_TRUE(store_->UpdateTimes.AgesMs().empty()) << c.name << ": a refused upload updates nothing";
     }
   }
 }

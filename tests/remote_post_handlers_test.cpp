@@ -78,6 +78,14 @@ TEST_F(PostHandlersTest, QovpostTypes) {
   EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(PostHandlersTest, StaleComponentsAreThoseThePageLastSent) {
+  EXPECT_EQ(QovpostText({{"type", "PostTypeDisplayGetStale", "", ""}}), "[]");
+  runtime_.Events().Emit("UIEmitStaleComponents", {R"([{"id":"c1","page":0}])"});
+  EXPECT_EQ(QovpostText({{"type", "PostTypeDisplayGetStale", "", ""}}), R"([{"id":"c1","page":0}])");
+  runtime_.Events().Emit("UIEmitStaleComponents", {"[]"});
+  EXPECT_EQ(QovpostText({{"type", "PostTypeDisplayGetStale", "", ""}}), "[]");
+}
+
 TEST_F(PostHandlersTest, EmptyDisplayStoreListsNoSheets) {
   ASSERT_TRUE(app_.displaysql()->Clear());
   EXPECT_EQ(QovpostText({{"type", "PostTypeDisplayGetVolume", "", ""}}), "{}");

@@ -15,27 +15,29 @@ using testing_support::ScopedEnv;
 
 TEST(UserFolders, FollowXdgVariablesAndFallBackToHome) {
   struct Case {
-    const char* config_home;
-    const char* cache_home;
+    const char* home;  // the same value for the three variables
     const char* expected_config;
     const char* expected_cache;
+    const char* expected_state;
   } cases[] = {
-      {"/x/conf", "/x/cache", "/x/conf/dalvero", "/x/cache/dalvero"},
-      {nullptr, nullptr, "/home/ann/.config/dalvero", "/home/ann/.cache/dalvero"},
-      {"", "", "/home/ann/.config/dalvero", "/home/ann/.cache/dalvero"},
+      {"/x", "/x/dalvero", "/x/dalvero", "/x/dalvero"},
+      {nullptr, "/home/ann/.config/dalvero", "/home/ann/.cache/dalvero", "/home/ann/.local/state/dalvero"},
+      {"", "/home/ann/.config/dalvero", "/home/ann/.cache/dalvero", "/home/ann/.local/state/dalvero"},
       // Relative values are invalid: the current folder is never used.
-      {"conf", "./cache", "/home/ann/.config/dalvero", "/home/ann/.cache/dalvero"},
+      {"./x", "/home/ann/.config/dalvero", "/home/ann/.cache/dalvero", "/home/ann/.local/state/dalvero"},
   };
   for (const auto& c : cases) {
     ScopedEnv env;
     env.Set("HOME", "/home/ann");
-    env.Set("XDG_CONFIG_HOME", c.config_home);
-    env.Set("XDG_CACHE_HOME", c.cache_home);
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) env.Set(variable, c.home);
     auto config = Lib::UserFolder(Lib::UserFolderKind::Config);
     auto cache = Lib::UserFolder(Lib::UserFolderKind::Cache);
-    ASSERT_TRUE(config && cache);
-    EXPECT_EQ(*config, c.expected_config) << (c.config_home ? c.config_home : "(unset)");
-    EXPECT_EQ(*cache, c.expected_cache) << (c.cache_home ? c.cache_home : "(unset)");
+    auto state = Lib::UserFolder(Lib::UserFolderKind::State);
+    ASSERT_TRUE(config && cache && state);
+    const char* label = c.home ? c.home : "(unset)";
+    EXPECT_EQ(*config, c.expected_config) << label;
+    EXPECT_EQ(*cache, c.expected_cache) << label;
+    EXPECT_EQ(*state, c.expected_state) << label;
   }
 }
 

@@ -8,6 +8,7 @@ import App from './App.vue'
 import TablesPage from './pages/TablesPage.vue'
 import ComponentsPage from './pages/ComponentsPage.vue'
 import LogPage from './pages/LogPage.vue'
+import StalePage from './pages/StalePage.vue'
 
 // The pages exist only inside the application: the server knows one
 // address for the console, so a reload starts again without a page.
@@ -17,6 +18,7 @@ const router = createRouter({
     { path: '/', component: TablesPage },
     { path: '/comp', component: ComponentsPage },
     { path: '/log', component: LogPage },
+    { path: '/stale', component: StalePage },
   ],
 })
 

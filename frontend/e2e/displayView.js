@@ -9,8 +9,9 @@ import { newPage } from '../src/model/records.js'
 import { displayDocument, displayViews } from '../src/model/display.js'
 import { writeDocument } from '../src/model/textform/write.js'
 
-// call(name, ...args) answers a bridge call. Returns the parts and the path.
-export async function exportTwoPageView(call, fixtures, dir, password) {
+// call(name, ...args) answers a bridge call; tune(parts, pages), when given,
+// changes the pages before they are written. Returns the parts and the path.
+export async function exportTwoPageView(call, fixtures, dir, password, tune = null) {
   assert.equal(
     await call('ImportDataToDB', join(fixtures, 'four_sheets.xlsx'), false),
     'Error:Blank 没有检测到可用标头',
@@ -45,6 +46,7 @@ export async function exportTwoPageView(call, fixtures, dir, password) {
   first.components.push(parts.pushed, parts.fixed, parts.table, parts.chart)
   second.components.push(label('second page', false, 20))
   second.background_color = '#204060'
+  tune?.(parts, [first, second])
 
   const path = join(dir, 'two.QOVC')
   const info = JSON.stringify({

@@ -28,6 +28,21 @@ describe('a launch file', () => {
     )
   })
 
+  it('given with --display starts the unattended view and remembers each page shown', async () => {
+    let shownPage
+    store.watch = vi.fn((read, then) => (shownPage = then))
+    answers.TakeLaunchFile = { Path: '/v.QOVC', Kind: 'viewcode', Kiosk: { HasPassword: true, Password: 'pw' } }
+    answers.RememberKioskPage = ''
+    await openLaunchFile(store, router)
+    expect(store.dispatch).toHaveBeenCalledWith('startUnattended', {
+      HasPassword: true,
+      Password: 'pw',
+      path: '/v.QOVC',
+    })
+    await shownPage('p1')
+    expect(callApp).toHaveBeenCalledWith('RememberKioskPage', 'p1')
+  })
+
   it('is nothing when none is waiting', async () => {
     answers.TakeLaunchFile = { Path: '', Kind: '' }
     await openLaunchFile(store, router)

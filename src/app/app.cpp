@@ -71,6 +71,11 @@ Lib::Status App::init_app(Platform::ShellRuntime* ctx) {
     if (values.empty() || !values[0].is_string()) return;
     UpdateFields([&](PlainFields& f) { f.documentstate = values[0].get<std::string>(); });
   });
+  // The shown components whose sheets are older than they allow, for the console.
+  ctx->Events().On("UIEmitStaleComponents", [this](const std::vector<nlohmann::json>& values) {
+    if (values.empty() || !values[0].is_string()) return;
+    UpdateFields([&](PlainFields& f) { f.displaystale = values[0].get<std::string>(); });
+  });
   return {};
 }
 

@@ -50,6 +50,11 @@ struct PlainFields {
   // What the designer last said of its document: "unsaved", "saved", or
   // "leave" once the user has settled its changes and asked to quit.
   std::string documentstate;
+  // The view code file shown unattended (--display), whose page is remembered.
+  std::string kioskview;
+  // JSON list of the displayed components whose data is older than their
+  // maximum age, as the page last sent it; the console shows it.
+  std::string displaystale;
 };
 
 // Seams for start-up, so tests can make a step fail.
@@ -107,6 +112,11 @@ class App {
   void HandLaunchFile(LaunchFile file);
   // Bound: returns the waiting file and forgets it (both fields empty: none).
   LaunchFile TakeLaunchFile();
+  // Bound: remembers the page shown of the unattended view; "" or "Error:…".
+  // Does nothing unless the program was started with --display.
+  std::string RememberKioskPage(const std::string& page);
+  // Bound: milliseconds since each sheet of the display store was last updated.
+  std::map<std::string, long long> GetSheetUpdateAges();
 
   // --- remote update server operations ---------------------------------------
   std::string StartRemoteWeb(const std::string& host);
@@ -199,6 +209,7 @@ class App {
   std::shared_ptr<const Platform::RouteTable> routes_;
   std::unique_ptr<Platform::HttpServer> uiserver_;
   Platform::HttpServerOptions remote_options_;
+  int remote_first_port_ = kFirstServerPort;  // where the probe for a free port starts
 
   std::mutex started_mutex_;
   std::condition_variable started_cv_;

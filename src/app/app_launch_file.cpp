@@ -1,10 +1,25 @@
-// The file the program was started with or handed by a second launch.
+// The file the program was started with or handed by a second launch, and
+// what an unattended view (--display) keeps between runs.
+#include <algorithm>
+#include <cctype>
+
 #include "app/app.h"
+#include "app/kiosk_start.h"
 
 namespace app {
 
 void App::HandLaunchFile(LaunchFile file) {
-  UpdateFields([&](PlainFields& f) { f.launchfile = std::move(file); });
+  if (file.Kiosk) {
+    if (auto remembered = KioskPageFile()) file.Kiosk->Page = RecalledKioskPage(*remembered, file.Path);
+    if (file.Kiosk->RemotePort > 0) {
+      std::lock_guard lock(remote_mutex_);
+      remote_first_port_ = file.Kiosk->RemotePort;
+    }
+  }
+  UpdateFields([&](PlainFields& f) {
+    if (file.Kiosk) f.kioskview = file.Path;
+    f.launchfile = std::move(file);
+  });
   Platform::ShellRuntime* ctx = nullptr;
   {
     std::lock_guard lock(started_mutex_);
@@ -18,6 +33,22 @@ LaunchFile App::TakeLaunchFile() {
   LaunchFile taken;
   UpdateFields([&](PlainFields& f) { std::swap(taken, f.launchfile); });
   return taken;
+}
+
+std::string App::RememberKioskPage(const std::string& page) {
+  const std::string view = Fields().kioskview;
+  if (view.empty()) return "";
+  // Page ids are 21 letters and digits; nothing else goes into the file.
+  if (page.size() != 21 || !std::ranges::all_of(page, [](unsigned char c) { return std::isalnum(c) != 0; }))
+    return "Error:not a page id";
+  auto file = KioskPageFile();
+  if (!file) return "Error:" + file.error().text;
+  auto saved = app::RememberKioskPage(*file, view, page);
+  return saved ? "" : "Error:" + saved.error().text;
+}
+
+std::map<std::string, long long> App::GetSheetUpdateAges() {
+  return displaysql_ ? displaysql_->UpdateTimes.AgesMs() : std::map<std::string, long long>{};
 }
 
 }  // namespace app

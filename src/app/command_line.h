@@ -1,5 +1,7 @@
 // The program's command line:
 //   dalvero [--new-window] [FILE.QOVE | FILE.QOVC]
+//   dalvero --display FILE.QOVC [--password-file F] [--fullscreen]
+//           [--play loop|random] [--interval N] [--remote [--port N] [--host A]]
 //   dalvero --serve [--port N] [--token T] [--dialog-answers FILE] [FILE]
 //   dalvero --self-test SCREENSHOT.png
 //   dalvero --help | --version
@@ -29,6 +31,9 @@ struct CommandLine {
 // `args` without the program name. The error text says what is wrong.
 // A file must exist and be a project or view code file; its path is made
 // absolute, because a running window may take it over from another folder.
+// --display gives the file a KioskStart; the password file is read here, so
+// a bad one stops the program before any window opens. --port after
+// --remote is the remote service's port, before it browser mode's.
 Lib::Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 // The --help text; `with_window` adds the options of the desktop window.

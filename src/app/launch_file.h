@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/kiosk_start.h"
+
 namespace app {
 
 inline constexpr const char* kLaunchFileProject = "project";
@@ -19,12 +21,16 @@ inline constexpr const char* kLaunchFilePendingEvent = "LaunchFilePending";
 struct LaunchFile {
   std::string Path;  // absolute
   std::string Kind;  // kLaunchFileProject or kLaunchFileViewCode; both empty: none
+  std::optional<KioskStart> Kiosk;  // a view code file shown unattended
 };
 
 // The kind of a file by its extension (".QOVE" or ".QOVC", any case), or
 // nothing for any other file.
 std::optional<std::string> LaunchFileKind(const std::string& path);
 
-inline void to_json(nlohmann::json& j, const LaunchFile& f) { j = nlohmann::json{{"Path", f.Path}, {"Kind", f.Kind}}; }
+inline void to_json(nlohmann::json& j, const LaunchFile& f) {
+  j = nlohmann::json{{"Path", f.Path}, {"Kind", f.Kind}};
+  if (f.Kiosk) j["Kiosk"] = *f.Kiosk;
+}
 
 }  // namespace app

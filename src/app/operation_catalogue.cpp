@@ -17,6 +17,7 @@ OperationCatalogue::OperationCatalogue() {
   Add("FetchImgToBase64", &App::FetchImgToBase64);
   Add("FetchImgToBase64Local", &App::FetchImgToBase64Local);
   Add("GetSQL", &App::GetSQL);
+  Add("GetSheetUpdateAges", &App::GetSheetUpdateAges);
   Add("GetSocketPort", &App::GetSocketPort);
   Add("GetSocketToken", &App::GetSocketToken);
   Add("GetVOLUME", &App::GetVOLUME);
@@ -30,6 +31,7 @@ OperationCatalogue::OperationCatalogue() {
   Add("ReadKmlFile", &App::ReadKmlFile);
   Add("ReadLicense", &App::ReadLicense);
   Add("RegisterUI", &App::RegisterUI);
+  Add("RememberKioskPage", &App::RememberKioskPage);
   Add("ReqestExportViewCode", &App::ReqestExportViewCode);
   Add("ReqestImportViewCode", &App::ReqestImportViewCode);
   Add("ReqestNewProject", &App::ReqestNewProject);

@@ -109,6 +109,10 @@ Platform::RouteHandler qovPostHandler(App& app) {
     if (type == "PostTypeDisplayGetComponent") return Answer(res, app.Fields().displaycompo);
     if (type == "PostTypeDisplayGetPushLog") return Answer(res, PushLogJson(app));
     if (type == "PushLogRestore") return Answer(res, RestoreFromPushLog(app, form->Value("id"), source));
+    if (type == "PostTypeDisplayGetStale") {
+      std::string stale = app.Fields().displaystale;
+      return Answer(res, stale.empty() ? "[]" : stale);
+    }
     Answer(res, "未知操作,程序不支持。");
   };
 }

@@ -32,7 +32,7 @@ void App::SetRemoteServerOptions(const Platform::HttpServerOptions& options) {
 std::string App::StartRemoteWeb(const std::string& host) {
   std::lock_guard lock(remote_mutex_);
   if (!routes_) return "remote routes are not registered";
-  int port = kFirstServerPort;
+  int port = remote_first_port_;
   for (int i = 0; i < kPortsProbed; ++i, ++port) {
     if (Platform::TryListen(host, port)) {
       std::printf("Port %d is available\n", port);

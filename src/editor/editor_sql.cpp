@@ -30,6 +30,16 @@ Lib::Result<int> StoreTables(sqlite3* db) {
   return count;
 }
 
+// The sheet keys of the catalogue; the caller holds the store's lock.
+Lib::Result<std::vector<std::string>> cataloguedSheets(sqlite3* db) {
+  auto stmt = Lib::Statement::Prepare(db, "SELECT SecKey FROM 'VOLUME'");
+  if (!stmt) return std::unexpected(stmt.error());
+  std::vector<std::string> values;
+  auto read = stmt->EachRow([&](const Lib::Statement& row) { values.push_back(row.Text(0)); });
+  if (!read) return std::unexpected(read.error());
+  return values;
+}
+
 }  // namespace
 
 Lib::Result<Lib::OpenedImage> OpenStoreImage(std::string_view image) {
@@ -86,23 +96,23 @@ Lib::Status EditorSQL::Restore(std::string_view image) {
 Lib::Status EditorSQL::Restore(const Lib::OpenedImage& image) {
   std::lock_guard lock(Mutex);
   push_statements_.Clear();
-  return Lib::RestoreDatabase(image, db);
+  if (auto restored = Lib::RestoreDatabase(image, db); !restored) return restored;
+  // The image was checked before: its catalogue reads.
+  UpdateTimes.ResetTo(cataloguedSheets(db).value_or(std::vector<std::string>{}));
+  return {};
 }
 
 Lib::Status EditorSQL::Clear() {
   std::lock_guard lock(Mutex);
-  std::vector<std::string> keys;
-  {
-    auto stmt = Lib::Statement::Prepare(db, "SELECT PriKey,SecKey FROM 'VOLUME'");
-    if (!stmt) return std::unexpected(stmt.error());
-    auto read = stmt->EachRow([&](const Lib::Statement& row) { keys.push_back(row.Text(1)); });
-    if (!read) return read;
-  }
+  auto keys = cataloguedSheets(db);
+  if (!keys) return std::unexpected(keys.error());
   // A catalogued table that is already gone must not block a new project.
-  for (const auto& key : keys)
+  for (const auto& key : *keys)
     if (auto dropped = Lib::Exec(db, Lib::GenerateDropTableSQL(key)); !dropped) return dropped;
   if (auto status = Lib::Exec(db, "DELETE FROM 'MEDIA'"); !status) return status;
-  return Lib::Exec(db, "DELETE FROM 'VOLUME'");
+  if (auto status = Lib::Exec(db, "DELETE FROM 'VOLUME'"); !status) return status;
+  UpdateTimes.ResetTo({});
+  return {};
 }
 
 }  // namespace Editor

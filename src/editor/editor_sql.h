@@ -22,6 +22,7 @@
 
 #include "editor/catalogue_records.h"
 #include "editor/push_statements.h"
+#include "editor/sheet_update_times.h"
 #include "lib/db_backup.h"
 #include "lib/result.h"
 #include "lib/table_columns.h"
@@ -37,12 +38,16 @@ class EditorSQL {
 
   sqlite3* db = nullptr;
   std::mutex Mutex;
+  // Set by the operations below that replace sheet data (a push, a restore)
+  // and by whoever else writes sheet rows (a workbook upload); own lock.
+  SheetUpdateTimes UpdateTimes;
 
   // The database image of the store, in memory.
   Lib::Result<Lib::DatabaseImage> Backup();
 
   // Replaces the whole content of the store with a database image. An image
-  // that SQLite cannot read leaves the store unchanged.
+  // that SQLite cannot read leaves the store unchanged. Every catalogued
+  // sheet counts as updated now.
   Lib::Status Restore(std::string_view image);
   // The same with an image already opened and checked by OpenStoreImage.
   Lib::Status Restore(const Lib::OpenedImage& image);

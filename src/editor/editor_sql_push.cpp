@@ -76,6 +76,7 @@ Lib::Status EditorSQL::RemotePostUpdateDB(const std::string& table, bool replace
   }
   if (auto inserted = (*sheet)->insert.InsertAll(checked); !inserted) return Abandon(db, inserted.error().text);
   if (auto committed = push_statements_.Commit(db); !committed) return Abandon(db, committed.error().text);
+  UpdateTimes.Mark(table);
   return {};
 }
 

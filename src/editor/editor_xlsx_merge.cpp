@@ -113,6 +113,7 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
       if (!insert) return fail(insert.error().text);
       if (auto st = insert->InsertAll(table_rows); !st) return fail(st.error().text);
       if (auto st = Lib::Exec(store.db, "COMMIT"); !st) return fail(st.error().text);
+      store.UpdateTimes.Mark(key);
     }
     return {};
   };

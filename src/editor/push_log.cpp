@@ -167,7 +167,11 @@ Lib::Result<std::string> PushLog::RestoreBefore(std::int64_t id, const std::stri
              : Lib::Exec(db, "DELETE FROM " + Sheet(sheet) + " WHERE rowid NOT IN (SELECT rowid FROM " + Sheet(sheet) +
                                  limit + ")");
     if (done) done = Lib::Exec(db, "COMMIT");
-    if (!done) (void)Lib::Exec(db, "ROLLBACK");
+    if (!done) {
+      (void)Lib::Exec(db, "ROLLBACK");
+      return done;
+    }
+    store_->UpdateTimes.Mark(sheet);  // a restore is an update: its stale marks clear
     return done;
   };
   if (auto restored = runLocked({sheet}, /*replace=*/true, source, restore); !restored)

@@ -26,13 +26,19 @@ Result<std::filesystem::path> HomeFolder() {
 }  // namespace
 
 Result<std::filesystem::path> UserFolder(UserFolderKind kind) {
-  const bool config = kind == UserFolderKind::Config;
+  struct Rule {
+    const char* variable;
+    const char* fallback;  // below the home folder
+  };
+  static constexpr Rule kRules[] = {
+      {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}, {"XDG_STATE_HOME", ".local/state"}};
+  const Rule& rule = kRules[static_cast<int>(kind)];
   // Relative values are invalid under the XDG rules and must be ignored.
-  if (const char* xdg = std::getenv(config ? "XDG_CONFIG_HOME" : "XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/')
+  if (const char* xdg = std::getenv(rule.variable); xdg != nullptr && xdg[0] == '/')
     return std::filesystem::path(xdg) / kProgramFolder;
   auto home = HomeFolder();
   if (!home) return std::unexpected(home.error());
-  return *home / (config ? ".config" : ".cache") / kProgramFolder;
+  return *home / rule.fallback / kProgramFolder;
 }
 
 Status CreateUserFolder(const std::filesystem::path& folder) {

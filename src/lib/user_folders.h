@@ -1,7 +1,9 @@
 // The program's per-user folders, following the XDG base directory rules:
 // settings below $XDG_CONFIG_HOME/dalvero, caches below
-// $XDG_CACHE_HOME/dalvero. A variable that is unset, empty or not absolute
-// falls back to ~/.config or ~/.cache. Folders are named, not created.
+// $XDG_CACHE_HOME/dalvero, state kept between runs below
+// $XDG_STATE_HOME/dalvero. A variable that is unset, empty or not absolute
+// falls back to ~/.config, ~/.cache or ~/.local/state. Folders are named,
+// not created.
 // Thread-safe (reads the environment only).
 #pragma once
 
@@ -11,7 +13,7 @@
 
 namespace Lib {
 
-enum class UserFolderKind { Config, Cache };
+enum class UserFolderKind { Config, Cache, State };
 
 // The folder's path, or an error when no home folder can be found.
 Result<std::filesystem::path> UserFolder(UserFolderKind kind);

@@ -138,7 +138,10 @@ class DesktopWindow {
       if (auto kind = app::LaunchFileKind(path)) {
         std::printf("launch file: %s (%s)\n", path, kind->c_str());
         std::fflush(stdout);
-        app_.HandLaunchFile({path, *kind});
+        app::LaunchFile file;
+        file.Path = path;
+        file.Kind = *kind;
+        app_.HandLaunchFile(std::move(file));
       }
       g_free(path);
     }

@@ -38,9 +38,28 @@ for want in /usr/bin/dalvero /usr/share/applications/app.dalvero.Dalvero.desktop
   grep -qx ".$want" "$work/files" || fail "the package lacks $want"
 done
 
+# The unattended view: a user unit, and an autostart entry the
+# administrator may change (a conffile).
+for want in /usr/lib/systemd/user/dalvero-kiosk.service /etc/xdg/autostart/app.dalvero.Kiosk.desktop; do
+  grep -qx ".$want" "$work/files" || fail "the package lacks $want"
+done
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/xdg/autostart/app.dalvero.Kiosk.desktop ||
+  fail "the autostart entry is not a conffile"
+
 # --- unpacked: desktop entry and file types ---------------------------------
 root=$work/root
 dpkg -x "$deb" "$root"
+desktop-file-validate "$root/etc/xdg/autostart/app.dalvero.Kiosk.desktop" ||
+  fail "desktop-file-validate refuses the autostart entry"
+if command -v systemd-analyze >/dev/null 2>&1; then
+  # Checked as the user's manager reads it, with the unpacked program in the
+  # place of the installed one.
+  mkdir -m 700 "$work/runtime"
+  sed "s|^ExecStart=dalvero |ExecStart=$root/usr/bin/dalvero |" "$root/usr/lib/systemd/user/dalvero-kiosk.service" \
+    >"$work/dalvero-kiosk.service"
+  XDG_RUNTIME_DIR="$work/runtime" systemd-analyze --user verify "$work/dalvero-kiosk.service" ||
+    fail "systemd-analyze refuses the kiosk unit"
+fi
 entry=$root/usr/share/applications/app.dalvero.Dalvero.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
 grep -qx 'Exec=dalvero %f' "$entry" || fail "the entry does not hand the file to the program"

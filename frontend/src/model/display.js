@@ -79,8 +79,16 @@ export function defaultDisplayState() {
     remoteSettings: null,
     mqtt: { State: 'off', Error: '', Messages: 0, LastAnswer: '' },
     fullscreen: false,
+    // Started with --display: plays without full screen; the kiosk start
+    // waiting for a typed password.
+    unattended: false,
+    pendingKiosk: null,
     playMode: 'manual',
     interval: 5,
+    // When each sheet was last updated (ms, this page's clock) and the time
+    // freshness was last judged at.
+    sheetUpdatedAt: {},
+    clock: 0,
     // Counts snapshot sends, so tests and benchmarks can wait for one.
     snapshots: 0,
   }

@@ -52,6 +52,21 @@ export function playedPage(views, index, mode, random = Math.random) {
   return index
 }
 
+// Longest time a page may set for itself, in seconds.
+export const LONGEST_DWELL = 3600
+
+// The page's own display time in seconds (its optional `dwell`), or null
+// when it has none that play can use.
+export function pageDwell(page) {
+  const seconds = page?.dwell
+  return typeof seconds === 'number' && seconds >= 1 && seconds <= LONGEST_DWELL ? seconds : null
+}
+
+// How long play shows the page at index: its own time, else the interval.
+export function playDelaySeconds(views, index, interval) {
+  return pageDwell(views[index]) ?? interval
+}
+
 // The first failing check of a password change, or null when it may be made.
 export function passwordChangeProblem({ old, next, confirm, ticked }, current) {
   if (next !== confirm) return '新密码和确认新密码不一致'

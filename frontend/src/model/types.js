@@ -46,6 +46,13 @@ export const OUTER_PROPERTIES = [
   property('zIndex', '组件堆叠顺序', number()),
 ]
 
+// Components that show sheet data may set how old it may grow before the
+// screen marks it (seconds; 0 or none: never). Optional member.
+const DATA_OUTER_PROPERTIES = [
+  ...OUTER_PROPERTIES,
+  property('maxAge', '数据最长时效（秒，0 为不检查）', number({ min: 0 })),
+]
+
 const FONT_FAMILIES = ['sans-serif', 'serif', 'monospace', 'Arial', 'Courier New', 'Microsoft YaHei']
 const FONT_STYLES = ['normal', 'italic', 'oblique']
 const FONT_WEIGHTS = [
@@ -68,7 +75,7 @@ const TEXT_STYLE_PROPERTIES = [
 export const COMPONENT_TYPES = {
   KaLabel: {
     icon: 'text_fields',
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '文本',
     size: [80, 20],
     innerDefaults: () => ({
@@ -149,7 +156,7 @@ export const COMPONENT_TYPES = {
   },
   KaData: {
     icon: 'table_chart',
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '表格',
     size: [500, 160],
     innerDefaults: () => ({ color: 'white', ...textStyle(), list: [] }),
@@ -158,7 +165,7 @@ export const COMPONENT_TYPES = {
   },
   KaSVGIcon: {
     icon: 'star',
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '图标',
     size: [26, 26],
     innerDefaults: () => ({ color: 'white', styleFlag: false, list: [] }),
@@ -176,7 +183,7 @@ export const COMPONENT_TYPES = {
   },
   KaChart: {
     icon: 'insert_chart',
-    outerProperties: OUTER_PROPERTIES,
+    outerProperties: DATA_OUTER_PROPERTIES,
     typeName: '图表',
     size: [200, 100],
     innerDefaults: () => ({ list: [] }),

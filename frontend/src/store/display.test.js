@@ -149,3 +149,67 @@ describe('remote service panel', () => {
     expect(store.state.kaMessage).toBe('close failed')
   })
 })
+
+describe('play times and an unattended view', () => {
+  const kiosk = (extra) => ({ path: '/tmp/v.QOVC', HasPassword: true, Password: 'pw', ...extra })
+  const dwellDoc = (dwell) =>
+    writeDocument({
+      baidukey: '',
+      views: [
+        { id: 'p0', visible: true, components: [], componet_ids: [], ...(dwell === undefined ? {} : { dwell }) },
+        { id: 'p1', visible: true, components: [], componet_ids: [] },
+      ],
+    })
+
+  it('opens without dialogs on the remembered page, plays outside full screen and starts the remote service', async () => {
+    vi.useFakeTimers()
+    answers.StartRemoteWeb = '启动成功:50600'
+    await store.dispatch(
+      'startUnattended',
+      kiosk({ Page: 'p1', Play: 'loop', Interval: 2, Remote: true, RemoteHost: '0.0.0.0' }),
+    )
+    const d = store.state.display
+    expect([d.askPassword, d.index, d.playMode, d.interval, d.fullscreen]).toEqual([false, 1, 'loop', 2, false])
+    expect(callApp).toHaveBeenCalledWith('StartRemoteWeb', '0.0.0.0')
+    expect(d.remote).toMatchObject({ running: true, port: 50600 })
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(d.index).toBe(0)
+  })
+  it('a remembered page that is gone or hidden leaves the first page; full screen is asked of the window', async () => {
+    await store.dispatch('startUnattended', kiosk({ Page: 'gone', Fullscreen: true }))
+    expect(store.state.display.index).toBe(0)
+    expect(shell).toHaveBeenCalledWith('WindowFullscreen')
+    expect(callApp).not.toHaveBeenCalledWith('StartRemoteWeb', expect.anything())
+  })
+  it('without a password file asks for it, then goes on as asked', async () => {
+    await store.dispatch('startUnattended', kiosk({ HasPassword: false, Password: '', Page: 'p1' }))
+    expect(store.state.display.askPassword).toBe(true)
+    expect(callApp).not.toHaveBeenCalledWith('ReqestImportViewCode', expect.anything(), expect.anything())
+    await store.dispatch('loadViewCode', 'pw')
+    expect(store.state.display.index).toBe(1)
+  })
+  it('a wrong password in the file is shown and nothing plays', async () => {
+    await store.dispatch('startUnattended', kiosk({ Password: 'bad', Play: 'loop' }))
+    expect(store.state.kaMessage).toBe('解密失败(cipher: message authentication failed)')
+    expect(store.state.display.playMode).toBe('manual')
+  })
+  it.each([
+    [1, [1000, 3000, 1000]],
+    [undefined, [3000, 3000, 3000]],
+    // Times play cannot use fall back to the interval.
+    [0, [3000, 3000, 3000]],
+    ['1', [3000, 3000, 3000]],
+  ])('a page of dwell %s alternates with one of none at an interval of 3 s: %o', async (dwell, delays) => {
+    vi.useFakeTimers()
+    answers.ReqestImportViewCode = () => ({ ObjData: dwellDoc(dwell), DocInfo: '{}', Error: '' })
+    await store.dispatch('startUnattended', kiosk({ Play: 'loop', Interval: 3 }))
+    let index = store.state.display.index
+    for (const delay of delays) {
+      await vi.advanceTimersByTimeAsync(delay - 1)
+      expect(store.state.display.index).toBe(index)
+      await vi.advanceTimersByTimeAsync(1)
+      expect(store.state.display.index).not.toBe(index)
+      index = store.state.display.index
+    }
+  })
+})

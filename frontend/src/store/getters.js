@@ -1,5 +1,6 @@
 import { findComponent } from '../model/pages.js'
 import { currentPage } from './mutations.js'
+import { staleComponents } from '../model/freshness.js'
 
 export default {
   page: (state) => currentPage(state),
@@ -14,4 +15,6 @@ export default {
   canRedo: (state) => state.undoPosition.index < state.undoPosition.size - 1,
   // Whether the document changed since it was last saved or opened.
   unsaved: (state) => state.editCount !== state.savedEditCount,
+  // Display mode's components whose data is older than they allow.
+  staleComponents: (state) => staleComponents(state.display.views, state.display.sheetUpdatedAt, state.display.clock),
 }

@@ -22,6 +22,8 @@ import content from './actions/content.js'
 import display from './actions/display.js'
 import remote from './actions/remote.js'
 import remoteSettings from './actions/remoteSettings.js'
+import kiosk from './actions/kiosk.js'
+import freshness from './actions/freshness.js'
 import chartEditor from './actions/chartEditor.js'
 
 const mutations = { ...designerMutations, ...displayMutations }
@@ -42,6 +44,8 @@ export const ACTIONS = [
   ...display,
   ...remote,
   ...remoteSettings,
+  ...kiosk,
+  ...freshness,
   ...chartEditor,
 ]
 

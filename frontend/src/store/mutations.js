@@ -102,6 +102,11 @@ export default {
   setPageField(state, { key, value, index = state.kaCtrlIndex }) {
     state.kaViews[index][key] = value
   },
+  // The page's own display time; null removes it (the play interval applies).
+  putPageDwell(state, { index, seconds }) {
+    if (seconds == null) delete state.kaViews[index].dwell
+    else state.kaViews[index].dwell = seconds
+  },
   // A thumbnail arrives after drawing: the page is found by id, it may
   // have moved or gone meanwhile.
   setPageShot(state, { id, shot }) {

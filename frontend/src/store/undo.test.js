@@ -81,6 +81,7 @@ describe('undo and redo', () => {
     'page insert': () => store.dispatch('insertPageAfter', 1),
     'page delete': () => store.dispatch('deletePage', 0),
     'page reorder': () => store.dispatch('movePage', { from: 1, to: 0 }),
+    'page dwell': () => store.dispatch('setPageDwell', { index: 1, seconds: 7 }),
     group: async () => {
       store.commit(
         'setSelection',
@@ -99,6 +100,17 @@ describe('undo and redo', () => {
     expect(documentOf()).toEqual(before)
     await store.dispatch('redo')
     expect(documentOf()).toEqual(after)
+  })
+
+  it('a page dwell play cannot use is refused; clearing it removes the member', async () => {
+    for (const seconds of [0, 0.5, 3601, Number.NaN]) {
+      expect(await store.dispatch('setPageDwell', { index: 0, seconds })).toBe(false)
+    }
+    expect('dwell' in page()).toBe(false)
+    await store.dispatch('setPageDwell', { index: 0, seconds: 2 })
+    expect(page().dwell).toBe(2)
+    await store.dispatch('setPageDwell', { index: 0, seconds: null })
+    expect('dwell' in page()).toBe(false)
   })
 
   it('typing five characters into one field is one step; a new visit to the field is another', async () => {

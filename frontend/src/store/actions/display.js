@@ -8,6 +8,7 @@ import {
   PLAY_MODES,
   fitPage,
   passwordChangeProblem,
+  playDelaySeconds,
   playedPage,
   pushedChange,
   steppedPage,
@@ -31,47 +32,64 @@ function fit({ state, commit }, area = state.display.area) {
   commit('setDisplayCanvasField', { key: 'scale', value: shown.scale })
 }
 
-function arm(context) {
+// Play runs while full screen, and in an unattended view whenever a play
+// mode is set. Each page stays for its own time when it has one.
+export function arm(context) {
   clearTimeout(playTimer)
   playTimer = null
-  if (!context.state.display.fullscreen) return
-  playTimer = setTimeout(() => context.dispatch('playDisplay'), context.state.display.interval * 1000)
+  const { fullscreen, unattended, playMode, views, index, interval } = context.state.display
+  if (!fullscreen && !(unattended && playMode !== 'manual')) return
+  playTimer = setTimeout(() => context.dispatch('playDisplay'), playDelaySeconds(views, index, interval) * 1000)
+}
+
+// The owner information of the file at path, before its password is asked;
+// true when it could be read.
+export async function readViewCodeInfo({ commit }, path) {
+  const info = await askApp('RequestViewCodeInfo', path)
+  let parsed
+  try {
+    if (!info.ok) throw new Error(info.error)
+    parsed = JSON.parse(info.value)
+  } catch (e) {
+    commit('setMessage', info.ok ? `Error:${e.message}` : info.error)
+    return false
+  }
+  const storedZoom = Number(parsed?.scale) > 0 ? Number(parsed.scale) : 100
+  commit('setDisplay', { owner: ownerInfo(parsed, path), storedZoom })
+  return true
 }
 
 // A path given by the caller (a file the program was launched with) skips the dialog.
-async function openViewCode({ commit }, givenPath) {
+async function openViewCode(context, givenPath) {
+  const { commit } = context
   commit('setDisplay', { owner: ownerInfo({}, '') })
   const path = givenPath ? { ok: true, value: givenPath } : await askApp('SelectFileDialog', '*.QOVC')
   if (!path.ok) return commit('setMessage', path.error)
   if (!path.value) return
-  const info = await askApp('RequestViewCodeInfo', path.value)
-  if (!info.ok) return commit('setMessage', info.error)
-  let parsed
-  try {
-    parsed = JSON.parse(info.value)
-  } catch (e) {
-    return commit('setMessage', `Error:${e.message}`)
-  }
-  const storedZoom = Number(parsed?.scale) > 0 ? Number(parsed.scale) : 100
-  commit('setDisplay', { owner: ownerInfo(parsed, path.value), storedZoom, askPassword: true })
+  if (await readViewCodeInfo(context, path.value)) commit('setDisplay', { askPassword: true })
 }
 
-async function loadViewCode(context, password) {
+// Opens the file whose owner information is shown; true when it is shown.
+export async function loadViewCode(context, password) {
   const { state, commit } = context
   const path = state.display.owner.path
   commit('setDisplay', { askPassword: false })
   commit('setLoader', true)
+  const fail = (text) => {
+    commit('setMessage', text)
+    return false
+  }
   const r = await askApp('ReqestImportViewCode', path, password)
-  if (!r.ok) return commit('setMessage', r.rejected ? r.error : `解密失败(${r.error})`)
+  if (!r.ok) return fail(r.rejected ? r.error : `解密失败(${r.error})`)
   const session = await askApp('ReqestResetRemoteSession')
-  if (!session.ok) return commit('setMessage', `111${session.error}`)
+  if (!session.ok) return fail(`111${session.error}`)
   let canvas
   let doc
   try {
     canvas = { ...state.display.canvas, ...JSON.parse(r.value.DocInfo), passwd: password }
     doc = readDisplayDocument(r.value.ObjData)
   } catch (e) {
-    return commit('setMessage', `Error:${e.message}`)
+    return fail(`Error:${e.message}`)
   }
   const index = visibleIndexes(doc.views)[0] ?? -1
   commit('loadDisplayDocument', { views: doc.views, baidukey: doc.baidukey, canvas, index, path })
@@ -81,6 +99,7 @@ async function loadViewCode(context, password) {
   sendSnapshot(context)
   // The file brings its own remote settings, already in force.
   await context.dispatch('loadRemoteSettings')
+  return true
 }
 
 // The path of the save, asked for when there is none or for "save as".
@@ -101,7 +120,13 @@ async function saveViewCode({ state, commit }, { saveAs = false } = {}) {
 
 export default [
   action('openViewCode', openViewCode),
-  action('loadViewCode', loadViewCode),
+  // An unattended view whose password was typed goes on as it was asked to.
+  action('loadViewCode', async (context, password) => {
+    const shown = await loadViewCode(context, password)
+    const pending = context.state.display.pendingKiosk
+    if (shown && pending) await context.dispatch('showUnattended', pending)
+    return shown
+  }),
   action('cancelViewCode', ({ commit }) => commit('setDisplay', { askPassword: false })),
   action('saveViewCode', saveViewCode),
   // Returns the first failing check, or null once the password changed.
@@ -136,9 +161,12 @@ export default [
     commit('setDisplay', { index: next })
     arm(context)
   }),
-  action('cyclePlayMode', ({ state, commit }) => {
+  action('cyclePlayMode', (context) => {
+    const { state, commit } = context
     const at = PLAY_MODES.indexOf(state.display.playMode)
     commit('setDisplay', { playMode: PLAY_MODES[(at + 1) % PLAY_MODES.length] })
+    // An unattended view plays outside full screen as soon as a mode is set.
+    if (state.display.unattended && !state.display.fullscreen) arm(context)
   }),
   action('setPlayInterval', ({ commit }, seconds) => {
     commit('setDisplay', { interval: Math.min(99, Math.max(1, Math.round(Number(seconds) || 1))) })

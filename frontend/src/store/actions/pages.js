@@ -1,5 +1,6 @@
 // The page strip: choosing, inserting, deleting and reordering pages.
 import { deletePage, insertPageAfter, movePage } from '../../model/pages.js'
+import { pageDwell } from '../../model/displayRules.js'
 
 export default [
   // Choosing a page takes a step, so its first change can be undone.
@@ -28,6 +29,18 @@ export default [
       if (held > 0 && !(await dispatch('confirm', { title: '删除视图', text }))) return false
       const r = deletePage(state.kaViews, index, state.kaCtrlIndex)
       commit('setViews', { views: r.views, current: r.current })
+    },
+  },
+  // seconds: the page's own display time while playing, or null for none.
+  {
+    name: 'setPageDwell',
+    undo: 'snapshot',
+    edits: true,
+    perform({ state, commit }, { index, seconds }) {
+      const page = state.kaViews[index]
+      const next = seconds == null ? null : pageDwell({ dwell: seconds })
+      if (!page || (seconds != null && next == null) || pageDwell(page) === next) return false
+      commit('putPageDwell', { index, seconds: next })
     },
   },
   // The current index stays where it is, whichever page is there now.
