@@ -1,6 +1,7 @@
 // Opens the real window under a virtual X server and checks what a person
-// would see: the title, the size, the icon, a loaded page answering the
-// bridge, a font for its Chinese text, and a screenshot that is not blank.
+// would see: the page's title, the size, the icon, a loaded page answering
+// the bridge, context menus and keys that never navigate away, a font for
+// its Chinese text, and a screenshot that is not blank.
 // Each run gets its own settings and cache folders.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -73,12 +74,18 @@ TEST_F(WindowTest, OpensTitledWindowWithLoadedPageAndReturnsToItsLastSize) {
   int status = 0;
   std::string out = SelfTest(status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("title: Dalvero\n"), std::string::npos) << out;
+  // The window's title is the page's, which names the project.
+  EXPECT_NE(out.find("title: 未命名工程 - Dalvero\npage title: 未命名工程 - Dalvero\n"), std::string::npos) << out;
   EXPECT_NE(out.find("size: 1280x768\n"), std::string::npos) << out;
   EXPECT_NE(out.find("icon sizes: 7\n"), std::string::npos) << out;
   EXPECT_NE(out.find("bridge: Hello self-test, It's show time!\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Chinese font: "), std::string::npos) << out;
   EXPECT_GT(DistinctColours(Shot().string()), 2u);
+  // Nothing navigates the page away from the design: no menu item, no key.
+  EXPECT_NE(out.find("menu beside fields: none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("menu in a field: Cut, Copy, Paste, "), std::string::npos) << out;
+  for (const char* item : {"Back", "Forward", "Stop", "Reload"}) EXPECT_EQ(out.find(item), std::string::npos) << out;
+  EXPECT_NE(out.find("reload keys: page kept\n"), std::string::npos) << out;
 
   // Closing saved the window's place; the next run starts from it.
   const fs::path file = Config() / "dalvero" / "window.conf";
