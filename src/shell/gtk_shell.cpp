@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/asset_server.h"
 #include "app/file_loader.h"
 #include "app/operation_catalogue.h"
+#include "platform/window_geometry.h"
 #include "platform/worker_pool.h"
 #include "shell/gtk_runtime.h"
 #include "shell/main_thread.h"
@@ -115,6 +117,7 @@ class DesktopWindow {
                      this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
     GuardWebView(window_, view_);
+    KeepPageMinimumSize();
     FollowPageTitle();
     if (!options_.self_test_png.empty()) StartSelfTestOnLoad();
     webkit_web_view_load_uri(view_, kStartPage);
@@ -132,6 +135,18 @@ class DesktopWindow {
     gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
+  }
+
+  // A window smaller than the workspace needs zooms the page out instead of
+  // cutting off the canvas and the right panel.
+  void KeepPageMinimumSize() {
+    g_signal_connect(view_, "size-allocate", G_CALLBACK(+[](GtkWidget* view, GdkRectangle* area, gpointer) {
+                       const double zoom = Platform::PageZoom(area->width, area->height);
+                       auto* web_view = WEBKIT_WEB_VIEW(view);
+                       if (std::abs(webkit_web_view_get_zoom_level(web_view) - zoom) > 1e-3)
+                         webkit_web_view_set_zoom_level(web_view, zoom);
+                     }),
+                     nullptr);
   }
 
   // The page's title (with its unsaved mark) is the window's title.

@@ -28,7 +28,7 @@ constexpr const char* kPageReady =
     "};"
     "probe('div', 'self-test-plain', 0);"
     "probe('input', 'self-test-field', 40);"
-    "return { answer, title: document.title };";
+    "return { answer, title: document.title, size: `${window.innerWidth}x${window.innerHeight}` };";
 
 constexpr const char* kPageKept =
     "document.getElementById('self-test-plain')?.remove();"
@@ -106,17 +106,19 @@ void SelfTest::OnPageReady(GAsyncResult* result) {
   int width = 0, height = 0;
   gtk_window_get_size(window_, &width, &height);
   GList* icons = gtk_window_get_icon_list(window_);
-  std::printf("title: %s\npage title: %s\nsize: %dx%d\nicon sizes: %u\nbridge: %s\n", gtk_window_get_title(window_),
-              Property(value, "title").c_str(), width, height, g_list_length(icons), Property(value, "answer").c_str());
+  std::printf("title: %s\npage title: %s\nsize: %dx%d\npage size: %s\nicon sizes: %u\nbridge: %s\n",
+              gtk_window_get_title(window_), Property(value, "title").c_str(), width, height,
+              Property(value, "size").c_str(), g_list_length(icons), Property(value, "answer").c_str());
   g_list_free(icons);
   g_object_unref(value);
   std::fflush(stdout);
 
-  // Probes sit at the top left; their middles in the view's pixels.
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_));
-  probe_x_ = 80 * scale;
-  plain_y_ = 15 * scale;
-  field_y_ = 55 * scale;
+  // Probes sit at the top left. Simulated clicks take the X window's pixels:
+  // the page's zoom times the screen's scale.
+  const double zoom = webkit_web_view_get_zoom_level(view_) * gtk_widget_get_scale_factor(GTK_WIDGET(view_));
+  probe_x_ = static_cast<int>(80 * zoom);
+  plain_y_ = static_cast<int>(15 * zoom);
+  field_y_ = static_cast<int>(55 * zoom);
   RightClick("beside fields", [this] { RightClick("in a field", [this] { PressReloadKeys(); }); });
 }
 

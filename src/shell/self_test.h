@@ -1,6 +1,6 @@
 // The diagnostic run of the desktop window (`--self-test PNG`): once the page
 // has loaded it makes one bridge round trip, reports the window's title,
-// size and icons, right-clicks beside and inside a text field and reports
+// size and icons and the page's size, right-clicks beside and inside a text field and reports
 // what the context menus offer, presses the reload keys and reports whether
 // the page survived, checks for a font that draws Chinese, and writes a
 // screenshot. Main thread only.
