@@ -70,6 +70,13 @@ gboolean RecordMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHi
   return TRUE;  // a popup would wait for a person
 }
 
+// "what: why", freeing the error.
+std::string Failure(const char* what, GError* error) {
+  std::string text = std::string(what) + ": " + (error ? error->message : "no answer");
+  if (error) g_error_free(error);
+  return text;
+}
+
 std::string Property(JSCValue* object, const char* name) {
   JSCValue* value = jsc_value_object_get_property(object, name);
   char* text = jsc_value_to_string(value);
@@ -98,11 +105,7 @@ void SelfTest::OnLoadFinished() {
 void SelfTest::OnPageReady(GAsyncResult* result) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(view_, result, &error);
-  if (!value) {
-    std::string why = std::string("bridge round trip failed: ") + (error ? error->message : "no answer");
-    if (error) g_error_free(error);
-    return Finish(why);
-  }
+  if (!value) return Finish(Failure("bridge round trip failed", error));
   int width = 0, height = 0;
   gtk_window_get_size(window_, &width, &height);
   GList* icons = gtk_window_get_icon_list(window_);
@@ -176,11 +179,7 @@ void SelfTest::TakeSnapshot() {
 void SelfTest::OnSnapshot(GAsyncResult* result) {
   GError* error = nullptr;
   cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(view_, result, &error);
-  if (!surface) {
-    std::string why = std::string("snapshot failed: ") + (error ? error->message : "");
-    if (error) g_error_free(error);
-    return Finish(why);
-  }
+  if (!surface) return Finish(Failure("snapshot failed", error));
   std::string why;
   if (cairo_surface_write_to_png(surface, png_.c_str()) != CAIRO_STATUS_SUCCESS) why = "cannot write " + png_;
   cairo_surface_destroy(surface);
