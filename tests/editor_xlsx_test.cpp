@@ -152,9 +152,6 @@ TEST_F(EditorXlsxTest, StopsAtTheFirstSheetThatCannotBeImported) {
 TEST_F(EditorXlsxTest, OpenChecksTheExtensionAndNamesTheImport) {
   std::string sheet = xlsx_fixture::Rows({{"h"}, {"1"}});
   Editor::EditorXlsx importer;
-  auto refused = importer.Open(Write("Book.XLSX", {{"S", sheet}}));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text, "不是.xlsx格式文件");
   for (const char* bad : {"noext", "dir.xlsx/file", "dir.xlsx\\file", "a.xlsx.bak"})
     EXPECT_EQ(importer.Open(bad).error().text, "不是.xlsx格式文件") << bad;
 
@@ -163,7 +160,11 @@ TEST_F(EditorXlsxTest, OpenChecksTheExtensionAndNamesTheImport) {
   ASSERT_FALSE(junk);
   EXPECT_NE(junk.error().text, "不是.xlsx格式文件");
 
-  ASSERT_TRUE(importer.Open(Write("a.xlsx.xlsx", {{"S", sheet}})));
+  // Letter case does not count, in the check or in the name.
+  Editor::EditorXlsx upper_case;
+  ASSERT_TRUE(upper_case.Open(Write("REPORT.XLSX", {{"S", sheet}})));
+  EXPECT_EQ(upper_case.name, "REPORT");
+  ASSERT_TRUE(importer.Open(Write("a.Xlsx.xlsx", {{"S", sheet}})));
   EXPECT_EQ(importer.name, "a");
   EXPECT_EQ(importer.kind, "xlsx");
   std::lock_guard lock(store_->Mutex);

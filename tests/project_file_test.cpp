@@ -7,6 +7,7 @@
 #include "build_settings.h"
 #include "core/key.h"
 #include "core/stream_seal.h"
+#include "core/view_code_file.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "protected_file_support.h"
@@ -131,7 +132,14 @@ TEST_F(ProjectFileTest, IdentityAndVersionMessages) {
   EXPECT_EQ(Read(with_version("1.0.1")).error().text, "程序版本太低，请升级到最新版本！");
   EXPECT_EQ(Read(with_version("1.0.0-rc.1+build")).error().text, "invalid AES key size 0");
   EXPECT_EQ(Read(with_version("1.0")).error().text, "invalid AES key size 0");  // older, but no key for it
-  EXPECT_EQ(Read(with_version("x\x01")).error().text, "Malformed version: x\\x01");
+  EXPECT_EQ(Read(with_version("x\x01")).error().text, "不是工程文件");  // e.g. a view code file
+  EXPECT_EQ(Read("plain text, no records").error().text, "不是工程文件");
+  // Real view code files: their third record deciphers to fresh noise each
+  // time, which must never pass for a version or reach a later step.
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(Core::WriteViewCodeFile(SharedKeys(), Path("v.QOVC"), "db", "view", "info", "pw"));
+    EXPECT_EQ(Core::ReadProjectFile(Path("v.QOVC")).error().text, "不是工程文件");
+  }
   // Even the same version, enciphered afresh, changes bytes the seal covers.
   EXPECT_EQ(Read(with_version("1.0.0")).error().text, Core::kDamagedFile);
 
@@ -142,12 +150,14 @@ TEST_F(ProjectFileTest, IdentityAndVersionMessages) {
 
 TEST_F(ProjectFileTest, EmptyAndCutFilesFail) {
   const std::string file = Write("db", "view");
-  EXPECT_EQ(Read("").error().text, "record stream: unexpected EOF");
+  // Without a whole first record it is no project file at all.
+  EXPECT_EQ(Read("").error().text, "不是工程文件");
   const auto spans = SplitMessages(file);
   const auto seal = spans.back();
   for (const auto& s : spans) {
     if (s.offset == seal.offset) break;
-    EXPECT_EQ(Read(file.substr(0, s.offset + s.size / 2)).error().text, "record stream: unexpected EOF");
+    EXPECT_EQ(Read(file.substr(0, s.offset + s.size / 2)).error().text,
+              &s == &spans.front() ? "不是工程文件" : "record stream: unexpected EOF");
     if (s.offset + s.size < seal.offset) {
       EXPECT_EQ(Read(file.substr(0, s.offset + s.size)).error().text, "record stream: unexpected EOF");
     }

@@ -146,13 +146,21 @@ TEST_F(ViewCodeFileTest, TwoExportsDifferInEveryEncipheredRecord) {
 
 TEST_F(ViewCodeFileTest, WrongPasswordAndForeignFilesGiveNoData) {
   const std::string file = Write("db", "view");
-  ExpectNoData(Read(file, "Pw"));
-  ExpectNoData(Read(file, ""));
+  // Each wrong password deciphers e to other noise; now and then that noise
+  // is a key index, and the answer must still be the password.
+  std::vector<std::string> wrong{"Pw", ""};
+  for (int i = 0; i < 40; ++i) wrong.push_back("wrong " + std::to_string(i));
+  for (const auto& password : wrong) {
+    auto answer = Read(file, password);
+    ExpectNoData(answer);
+    EXPECT_EQ(answer.Err, "密码错误") << password;
+  }
 
   ASSERT_TRUE(Core::WriteProjectFile(SharedKeys(), Path("p.QOVE"), "db", "view"));
   auto project = Core::ImportViewCode(Path("p.QOVE"), "pw");
   ExpectNoData(project);
-  EXPECT_EQ(project.Err, "rsa: decryption error");  // record 2 is no RSA block
+  EXPECT_EQ(project.Err, "不是视图编码文件");  // record 2 is no RSA block
+  EXPECT_EQ(Read("plain text, no records").Err, "不是视图编码文件");
 
   ExpectNoData(Read(""));
   ExpectNoData(Core::ImportViewCode(Path("missing.QOVC"), "pw"));
@@ -183,7 +191,8 @@ TEST_F(ViewCodeFileTest, VersionAndIdentityMessages) {
   EXPECT_EQ(Read(with(12, "owner")).Err, "未知程序所有邮箱");
   EXPECT_EQ(Read(with(13, "site")).Err, "未知程序官网地址");
   EXPECT_EQ(Read(with(14, "report")).Err, "未知问题报告地址");
-  EXPECT_EQ(Read(testsupport::WithPayload(file, Msg(3), Lib::EncryptData(x.b, "2").value())).Err, "RSA数组索引越界");
+  // An index outside the key table is what a wrong password makes of e.
+  EXPECT_EQ(Read(testsupport::WithPayload(file, Msg(3), Lib::EncryptData(x.b, "2").value())).Err, "密码错误");
 }
 
 TEST_F(ViewCodeFileTest, IterationCountsOutsideTheWritersRangeAreRefused) {
@@ -203,23 +212,32 @@ TEST_F(ViewCodeFileTest, DecompressedImageIsBounded) {
   EXPECT_EQ(Read(file, "pw", {.maxDbImage = 1 << 20}).DbData.size(), std::size_t{1} << 20);
 }
 
-TEST_F(ViewCodeFileTest, EveryChangedByteOfACheckedRecordIsRefused) {
-  const std::string file = Write("tiny db", "v", "i");
-  const auto spans = SplitMessages(file);
+// Every altered byte costs a whole password derivation, so each checked
+// message is a case of its own: together they would outlast the per-test
+// time limit on a busy machine. Records 1, 6 and 15 are not checked.
+std::vector<std::size_t> CheckedMessages() {
   std::vector<std::size_t> checked{kTypeDefinitionMsg};
   for (int record = 2; record <= 21; ++record)
     if (record != 6 && record != 15) checked.push_back(Msg(record));
-  for (std::size_t m : checked) {
-    for (std::size_t i = spans[m].offset; i < spans[m].offset + spans[m].size; ++i) {
-      std::string altered = file;
-      altered[i] ^= 0x01;
-      auto r = Read(altered);
-      EXPECT_NE(r.Err, "") << "message " << m << " byte " << i;
-      EXPECT_EQ(r.DbData, "");
-      EXPECT_EQ(r.ViewData, "");
-    }
+  return checked;
+}
+
+class ViewCodeCheckedMessageTest : public ViewCodeFileTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ViewCodeCheckedMessageTest, EveryChangedByteIsRefused) {
+  const std::string file = Write("tiny db", "v", "i");
+  const auto span = SplitMessages(file)[GetParam()];
+  for (std::size_t i = span.offset; i < span.offset + span.size; ++i) {
+    std::string altered = file;
+    altered[i] ^= 0x01;
+    auto r = Read(altered);
+    EXPECT_NE(r.Err, "") << "byte " << i;
+    EXPECT_EQ(r.DbData, "");
+    EXPECT_EQ(r.ViewData, "");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCheckedRecord, ViewCodeCheckedMessageTest, testing::ValuesIn(CheckedMessages()));
 
 TEST_F(ViewCodeFileTest, ChangedUncheckedRecordsNeverCrashTheReader) {
   const std::string file = Write("tiny db", "v", "info text");

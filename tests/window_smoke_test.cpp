@@ -1,6 +1,7 @@
 // Opens the real window under a virtual X server and checks what a person
-// would see: the title, the size, the icon, a loaded page answering the
-// bridge, a font for its Chinese text, and a screenshot that is not blank.
+// would see: the page's title, the size, the icon, a loaded page answering
+// the bridge, context menus and keys that never navigate away, a font for
+// its Chinese text, and a screenshot that is not blank.
 // Each run gets its own settings and cache folders.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -58,11 +59,11 @@ class WindowTest : public testing::Test {
   fs::path Shot() const { return temp_.path() / "shot.png"; }
 
   // `--self-test` with private user folders and `env` ("NAME=value ...").
-  std::string SelfTest(int& status, const std::string& env = "") {
+  std::string SelfTest(int& status, const std::string& env = "", const std::string& screen = "1600x1000") {
     const fs::path& t = temp_.path();
     return RunCommand("env HOME=" + t.string() + " XDG_CONFIG_HOME=" + Config().string() + " XDG_CACHE_HOME=" +
-                          (t / "cache").string() + " " + env + " timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' " +
-                          DALVERO_BINARY + " --self-test " + Shot().string() + " 2>&1",
+                          (t / "cache").string() + " " + env + " timeout 120 xvfb-run -a -s '-screen 0 " + screen +
+                          "x24' " + DALVERO_BINARY + " --self-test " + Shot().string() + " 2>&1",
                       status);
   }
 
@@ -73,12 +74,18 @@ TEST_F(WindowTest, OpensTitledWindowWithLoadedPageAndReturnsToItsLastSize) {
   int status = 0;
   std::string out = SelfTest(status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("title: Dalvero\n"), std::string::npos) << out;
+  // The window's title is the page's, which names the project.
+  EXPECT_NE(out.find("title: 未命名工程 - Dalvero\npage title: 未命名工程 - Dalvero\n"), std::string::npos) << out;
   EXPECT_NE(out.find("size: 1280x768\n"), std::string::npos) << out;
   EXPECT_NE(out.find("icon sizes: 7\n"), std::string::npos) << out;
   EXPECT_NE(out.find("bridge: Hello self-test, It's show time!\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Chinese font: "), std::string::npos) << out;
   EXPECT_GT(DistinctColours(Shot().string()), 2u);
+  // Nothing navigates the page away from the design: no menu item, no key.
+  EXPECT_NE(out.find("menu beside fields: none\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("menu in a field: Cut, Copy, Paste, "), std::string::npos) << out;
+  for (const char* item : {"Back", "Forward", "Stop", "Reload"}) EXPECT_EQ(out.find(item), std::string::npos) << out;
+  EXPECT_NE(out.find("reload keys: page kept\n"), std::string::npos) << out;
 
   // Closing saved the window's place; the next run starts from it.
   const fs::path file = Config() / "dalvero" / "window.conf";
@@ -90,6 +97,22 @@ TEST_F(WindowTest, OpensTitledWindowWithLoadedPageAndReturnsToItsLastSize) {
   out = SelfTest(status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("size: 1000x700\n"), std::string::npos) << out;
+}
+
+TEST_F(WindowTest, FitsADoubleScaledSmallScreenWithThePageUncut) {
+  // 1920 x 1080 at scale 2 holds 960 x 540: the window fits it, and the page
+  // is zoomed out to keep the size its workspace needs.
+  int status = 0;
+  std::string out = SelfTest(status, "GDK_SCALE=2", "1920x1080");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("size: 960x540\n"), std::string::npos) << out;
+  int width = 0, height = 0;
+  const auto at = out.find("page size: ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "page size: %dx%d", &width, &height), 2) << out;
+  EXPECT_GE(width, Platform::kPageMinWidth) << out;
+  EXPECT_GE(height, Platform::kPageMinHeight) << out;
+  EXPECT_NE(out.find("menu in a field: Cut, Copy, Paste, "), std::string::npos) << out;
 }
 
 TEST_F(WindowTest, SelfTestFailsNamingTheFontWhenNoFontDrawsChinese) {

@@ -76,15 +76,15 @@ test('pictures of pages wait until they are drawn', async (t) => {
     answer(join(open.program.dir, 'two.QOVE'))
     await command('打开工程')
     await open.page.click('[data-test=confirm-yes]')
-    // Each page is pictured once it is shown and drawn.
-    for (const index of [1, 0]) {
-      await open.page.click(`[data-test=page-${index}]`)
-      await open.page.waitForFunction(
-        (i) => document.querySelector('#app').__vue_app__.config.globalProperties.$store.state.kaViews[i].shot,
-        index,
-        { timeout: 10000 },
-      )
-    }
+    // Opening pictures every page, also those not shown yet, and shows the first.
+    await open.page.waitForFunction(
+      () => {
+        const { state } = document.querySelector('#app').__vue_app__.config.globalProperties.$store
+        return state.kaViews.length === 2 && state.kaCtrlIndex === 0 && state.kaViews.every((v) => v.shot)
+      },
+      null,
+      { timeout: 15000 },
+    )
     await open.page.screenshot({ path: join(SHOTS, 'pictures-thumbnails.png') })
     const colours = await thumbnailColours()
     assert.equal(colours.length, 2)

@@ -104,12 +104,20 @@ const IdentityTexts& Identity() {
   return texts;
 }
 
-Lib::Status CheckFormatVersion(std::string_view version) {
+Lib::Status CheckFormatVersion(std::string_view version, const char* not_this_kind) {
   Version file, ours;
-  if (!ParseVersion(version, file)) return Lib::Fail("Malformed version: " + Printable(version));
+  if (!ParseVersion(version, file)) {
+    if (Printable(version) != version) return Lib::Fail(not_this_kind);
+    return Lib::Fail("Malformed version: " + std::string(version));
+  }
   ParseVersion(Lib::kFormatVersion, ours);
   if (Compare(ours, file) < 0) return Lib::Fail("程序版本太低，请升级到最新版本！");
   return {};
+}
+
+bool IsViewCodeSecondRecord(std::string_view record) {
+  auto app_key_0 = AppRsaKey(0);
+  return app_key_0 && Lib::DecryptRSAData(*app_key_0, record).has_value();
 }
 
 Lib::Status ExpectIdentity(std::string_view key, std::string_view enciphered, std::string_view expected,

@@ -20,9 +20,15 @@ struct IdentityTexts {
 };
 const IdentityTexts& Identity();
 
-// Fails with "Malformed version: %s" when `version` is no version number
-// and with the upgrade message when it is newer than the format version.
-Lib::Status CheckFormatVersion(std::string_view version);
+// Fails with "Malformed version: %s" when `version` is no version number,
+// with `not_this_kind` when it is not even text (a file of another kind
+// deciphers to noise), and with the upgrade message when it is newer than
+// the format version.
+Lib::Status CheckFormatVersion(std::string_view version, const char* not_this_kind);
+
+// Whether `record` is the second record of a view code file: an RSA block
+// that application key 0 opens. No other file of ours has one there.
+bool IsViewCodeSecondRecord(std::string_view record);
 
 // Deciphers `enciphered` under `key` and requires exactly `expected`,
 // failing with `message` otherwise.

@@ -14,6 +14,7 @@ namespace Core {
 namespace {
 
 constexpr std::string_view kKindTag = "QOVE";
+constexpr const char* kNotAProject = "不是工程文件";
 
 Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, StreamSeal& seal, std::string_view db_image,
                          std::string_view view_data) {
@@ -62,11 +63,16 @@ Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
   DALVERO_TRY(r, RecordReader::Open(path));
   StreamSeal seal;
   r->SetTap([&seal](std::string_view bytes) { seal.Add(bytes); });
-  DALVERO_TRY(kind_record, r->Bytes());
+  // A file that does not even start as a record stream is some other file.
+  auto kind_record = r->Bytes();
+  if (!kind_record) return Lib::Fail(kNotAProject);
   DALVERO_TRY(name_record, r->Bytes());
+  // A view code file is a record stream too; its noise must not be read as
+  // a version or a key.
+  if (IsViewCodeSecondRecord(*name_record)) return Lib::Fail(kNotAProject);
   DALVERO_TRY(version_record, r->Bytes());
   DALVERO_TRY(version, Lib::DecryptData(Lib::ProgramKey(), *version_record));
-  DALVERO_TRY_STATUS(CheckFormatVersion(*version));
+  DALVERO_TRY_STATUS(CheckFormatVersion(*version, kNotAProject));
   DALVERO_TRY(maker_record, r->Bytes());
   DALVERO_TRY(owner_record, r->Bytes());
   DALVERO_TRY(site_record, r->Bytes());

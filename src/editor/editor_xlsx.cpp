@@ -1,6 +1,7 @@
 #include "editor/editor_xlsx.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -13,18 +14,25 @@ namespace Editor {
 
 namespace {
 
-// The extension starts at the last full stop after the last path separator.
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The extension starts at the last full stop after the last path separator;
+// letter case does not count ("REPORT.XLSX" is a workbook too).
 std::string Extension(const std::string& path) {
   std::size_t sep = path.find_last_of("/\\");
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return "";
-  return path.substr(dot);
+  return Lower(path.substr(dot));
 }
 
+// The last path element without any ".xlsx" in it, of any letter case.
 std::string BaseName(const std::string& path) {
   std::size_t sep = path.find_last_of("/\\");
   std::string base = sep == std::string::npos ? path : path.substr(sep + 1);
-  for (std::size_t at; (at = base.find(".xlsx")) != std::string::npos;) base.erase(at, 5);
+  for (std::size_t at; (at = Lower(base).find(".xlsx")) != std::string::npos;) base.erase(at, 5);
   return base;
 }
 

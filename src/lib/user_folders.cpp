@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kProgramFolder = "dalvero";
 
+}  // namespace
+
 Result<std::filesystem::path> HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return std::filesystem::path(home);
@@ -22,8 +24,6 @@ Result<std::filesystem::path> HomeFolder() {
   if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/') return Fail("no home folder found");
   return std::filesystem::path(user->pw_dir);
 }
-
-}  // namespace
 
 Result<std::filesystem::path> UserFolder(UserFolderKind kind) {
   struct Rule {

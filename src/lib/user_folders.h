@@ -15,6 +15,9 @@ namespace Lib {
 
 enum class UserFolderKind { Config, Cache, State };
 
+// $HOME, else the user's entry in the password database.
+Result<std::filesystem::path> HomeFolder();
+
 // The folder's path, or an error when no home folder can be found.
 Result<std::filesystem::path> UserFolder(UserFolderKind kind);
 

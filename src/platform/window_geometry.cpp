@@ -91,6 +91,11 @@ WindowGeometry FitToScreens(WindowGeometry g, const std::vector<ScreenArea>& are
   return g;
 }
 
+double PageZoom(int width, int height) {
+  if (width <= 0 || height <= 0) return 1.0;
+  return std::min({1.0, static_cast<double>(width) / kPageMinWidth, static_cast<double>(height) / kPageMinHeight});
+}
+
 Lib::Result<std::filesystem::path> WindowGeometryFile() {
   auto folder = Lib::UserFolder(Lib::UserFolderKind::Config);
   if (!folder) return std::unexpected(folder.error());

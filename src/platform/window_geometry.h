@@ -36,6 +36,16 @@ struct ScreenArea {
 inline constexpr int kMinWindowWidth = 640;
 inline constexpr int kMinWindowHeight = 400;
 
+// The page size, in CSS pixels, at which the designer's bars, palette,
+// canvas and right panel all fit without clipping.
+inline constexpr int kPageMinWidth = 1200;
+inline constexpr int kPageMinHeight = 700;
+
+// The web view's zoom for a view of `width` x `height` (in the window's
+// logical pixels): 1, or less when the view is smaller than the page's
+// minimum, so that the page keeps its minimum size and nothing is cut off.
+double PageZoom(int width, int height);
+
 std::string FormatWindowGeometry(const WindowGeometry& geometry);
 // Nothing when the text lacks a positive width and height; unknown keys and
 // malformed lines are skipped, a position needs both x and y.

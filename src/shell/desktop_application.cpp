@@ -38,6 +38,9 @@ Lib::Status HandOver(GtkApplication* application, const WindowOptions& options) 
 }  // namespace
 
 Lib::Status RunDesktopApplication(int argc, char** argv, const WindowOptions& options) {
+  // The diagnostic run clicks and types with core X events, which
+  // multi-device input would not deliver.
+  if (!options.self_test_png.empty()) gdk_disable_multidevice();
   if (!gtk_init_check(&argc, &argv)) return Lib::Fail("cannot open the display");
   const bool alone = options.new_window || !options.self_test_png.empty();
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN |

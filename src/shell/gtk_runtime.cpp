@@ -1,7 +1,9 @@
 #include "shell/gtk_runtime.h"
 
+#include <cstdio>
 #include <sstream>
 
+#include "platform/dialog_folder.h"
 #include "platform/open_with_default_app.h"
 #include "shell/main_thread.h"
 
@@ -26,7 +28,7 @@ void AddFilters(GtkFileChooser* chooser, const std::vector<Platform::FileFilter>
     std::stringstream patterns(f.pattern);
     std::string pattern;
     while (std::getline(patterns, pattern, ';'))
-      if (!pattern.empty()) gtk_file_filter_add_pattern(filter, pattern.c_str());
+      if (!pattern.empty()) gtk_file_filter_add_pattern(filter, Platform::AnyCasePattern(pattern).c_str());
     gtk_file_chooser_add_filter(chooser, filter);
   }
 }
@@ -42,8 +44,11 @@ Lib::Result<std::string> GtkRuntime::FileDialog(const Platform::FileDialogOption
                                                     GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    if (!options.default_directory.empty())
-      gtk_file_chooser_set_current_folder(chooser, options.default_directory.c_str());
+    const auto settings = Platform::DialogSettingsFile();
+    const std::string folder = !options.default_directory.empty() ? options.default_directory
+                               : settings                         ? Platform::DialogStartFolder(*settings).string()
+                                                                  : std::string();
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
     if (save && !options.default_filename.empty())
       gtk_file_chooser_set_current_name(chooser, options.default_filename.c_str());
     AddFilters(chooser, options.filters);
@@ -52,6 +57,9 @@ Lib::Result<std::string> GtkRuntime::FileDialog(const Platform::FileDialogOption
       if (char* name = gtk_file_chooser_get_filename(chooser)) {
         chosen = name;
         g_free(name);
+        if (settings)
+          if (auto kept = Platform::RememberDialogFolder(*settings, chosen); !kept)
+            std::printf("dialog folder not kept: %s\n", kept.error().text.c_str());
       }
     }
     gtk_widget_destroy(dialog);

@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -13,11 +14,13 @@
 #include "app/asset_server.h"
 #include "app/file_loader.h"
 #include "app/operation_catalogue.h"
+#include "platform/window_geometry.h"
 #include "platform/worker_pool.h"
-#include "shell/font_check.h"
 #include "shell/gtk_runtime.h"
 #include "shell/main_thread.h"
+#include "shell/self_test.h"
 #include "shell/web_context.h"
+#include "shell/web_view_guard.h"
 #include "shell/window_icon.h"
 #include "shell/window_place.h"
 
@@ -25,12 +28,16 @@ namespace shell {
 
 namespace {
 
+constexpr const char* kTitle = "Dalvero";
 constexpr const char* kScheme = "dalvero";
 constexpr const char* kStartPage = "dalvero://app/index.html";
 constexpr const char* kMessageHandler = "dalvero";
 constexpr int kWidth = 1280;
 constexpr int kHeight = 768;
 constexpr unsigned kWorkerThreads = 8;
+// The designer page's own background (the dark theme's), so the window shows
+// one colour from its first frame to the drawn page.
+constexpr GdkRGBA kPageBackground{18 / 255.0, 18 / 255.0, 18 / 255.0, 1.0};
 
 std::string JsLiteral(const nlohmann::json& value) {
   // ASCII-only JSON is a valid JavaScript literal in every engine.
@@ -60,9 +67,10 @@ class DesktopWindow {
  private:
   void CreateWindow() {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window_, "Dalvero");
+    gtk_window_set_title(window_, kTitle);
     gtk_window_set_application(window_, application_);
     SetWindowIcon(window_);
+    PaintWindowBackground();
     RememberWindowPlace(window_, kWidth, kHeight);
     runtime_ = std::make_unique<GtkRuntime>(window_);
     runtime_->SetQuitHandler([this] { CloseIfConfirmed(); });
@@ -100,8 +108,7 @@ class DesktopWindow {
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-    GdkRGBA background{27 / 255.0, 38 / 255.0, 54 / 255.0, 1.0};
-    webkit_web_view_set_background_color(view_, &background);
+    webkit_web_view_set_background_color(view_, &kPageBackground);
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
@@ -109,13 +116,57 @@ class DesktopWindow {
                      }),
                      this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
-    if (!options_.self_test_png.empty())
-      g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                         if (event == WEBKIT_LOAD_FINISHED) static_cast<DesktopWindow*>(self)->StartSelfTest();
-                       }),
-                       this);
+    GuardWebView(window_, view_);
+    KeepPageMinimumSize();
+    FollowPageTitle();
+    if (!options_.self_test_png.empty()) StartSelfTestOnLoad();
     webkit_web_view_load_uri(view_, kStartPage);
     gtk_widget_show_all(GTK_WIDGET(window_));
+  }
+
+  // GTK paints the window long before the web view has drawn its page (seconds
+  // on a busy machine); in the page's colour that wait is not a light flash.
+  void PaintWindowBackground() {
+    gchar* colour = gdk_rgba_to_string(&kPageBackground);
+    const std::string rule = std::string("window { background-color: ") + colour + "; }";
+    g_free(colour);
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
+
+  // A window smaller than the workspace needs zooms the page out instead of
+  // cutting off the canvas and the right panel.
+  void KeepPageMinimumSize() {
+    g_signal_connect(view_, "size-allocate", G_CALLBACK(+[](GtkWidget* view, GdkRectangle* area, gpointer) {
+                       const double zoom = Platform::PageZoom(area->width, area->height);
+                       auto* web_view = WEBKIT_WEB_VIEW(view);
+                       if (std::abs(webkit_web_view_get_zoom_level(web_view) - zoom) > 1e-3)
+                         webkit_web_view_set_zoom_level(web_view, zoom);
+                     }),
+                     nullptr);
+  }
+
+  // The page's title (with its unsaved mark) is the window's title.
+  void FollowPageTitle() {
+    g_signal_connect(view_, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer window) {
+                       const char* title = webkit_web_view_get_title(view);
+                       gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : kTitle);
+                     }),
+                     window_);
+  }
+
+  void StartSelfTestOnLoad() {
+    self_test_ = std::make_unique<SelfTest>(window_, view_, options_.self_test_png, [this](std::string error) {
+      self_test_error_ = std::move(error);
+      gtk_widget_destroy(GTK_WIDGET(window_));
+    });
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer test) {
+                       if (event == WEBKIT_LOAD_FINISHED) static_cast<SelfTest*>(test)->OnLoadFinished();
+                     }),
+                     self_test_.get());
   }
 
   // A later launch sends its file ("open") or asks for the window ("activate").
@@ -275,70 +326,6 @@ class DesktopWindow {
     g_object_unref(request);
   }
 
-  // --- diagnostic run -------------------------------------------------------
-  void StartSelfTest() {
-    if (self_test_started_) return;
-    self_test_started_ = true;
-    const char* body =
-        "for (let i = 0; i < 200 && !(window.dalvero && window.dalvero.App && window.dalvero.App.Greet); i++)"
-        "  await new Promise(r => setTimeout(r, 50));"
-        "const answer = await window.dalvero.App.Greet('self-test');"
-        "await new Promise(r => setTimeout(r, 500));"
-        "return answer;";
-    webkit_web_view_call_async_javascript_function(
-        view_, body, -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer self) {
-          static_cast<DesktopWindow*>(self)->OnSelfTestAnswer(WEBKIT_WEB_VIEW(source), result);
-        },
-        this);
-  }
-
-  void OnSelfTestAnswer(WebKitWebView* view, GAsyncResult* result) {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(view, result, &error);
-    if (!value) {
-      self_test_error_ = std::string("bridge round trip failed: ") + (error ? error->message : "no answer");
-      if (error) g_error_free(error);
-      gtk_widget_destroy(GTK_WIDGET(window_));
-      return;
-    }
-    char* text = jsc_value_to_string(value);
-    int width = 0, height = 0;
-    gtk_window_get_size(window_, &width, &height);
-    GList* icons = gtk_window_get_icon_list(window_);
-    std::printf("title: %s\nsize: %dx%d\nicon sizes: %u\nbridge: %s\n", gtk_window_get_title(window_), width, height,
-                g_list_length(icons), text);
-    g_list_free(icons);
-    g_free(text);
-    g_object_unref(value);
-    auto font = FindChineseFont();
-    if (font)
-      std::printf("Chinese font: %s\n", font->c_str());
-    else
-      self_test_error_ = font.error().text;
-    std::fflush(stdout);
-    webkit_web_view_get_snapshot(
-        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer self) {
-          static_cast<DesktopWindow*>(self)->OnSnapshot(WEBKIT_WEB_VIEW(source), result);
-        },
-        this);
-  }
-
-  void OnSnapshot(WebKitWebView* view, GAsyncResult* result) {
-    GError* error = nullptr;
-    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(view, result, &error);
-    if (!surface) {
-      self_test_error_ = std::string("snapshot failed: ") + (error ? error->message : "");
-      if (error) g_error_free(error);
-    } else {
-      if (cairo_surface_write_to_png(surface, options_.self_test_png.c_str()) != CAIRO_STATUS_SUCCESS)
-        self_test_error_ = "cannot write " + options_.self_test_png;
-      cairo_surface_destroy(surface);
-    }
-    gtk_widget_destroy(GTK_WIDGET(window_));
-  }
-
   WindowOptions options_;
   GtkApplication* application_;
   WebKitWebContext* context_ = nullptr;
@@ -351,7 +338,7 @@ class DesktopWindow {
   WebKitWebView* view_ = nullptr;
   int sink_ = 0;
   std::thread startup_;
-  bool self_test_started_ = false;
+  std::unique_ptr<SelfTest> self_test_;
   std::string self_test_error_;
 };
 

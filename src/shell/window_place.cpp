@@ -53,9 +53,16 @@ void OnDestroy(GtkWindow*, Tracker* t) {
 
 void RememberWindowPlace(GtkWindow* window, int default_width, int default_height) {
   auto file = Platform::WindowGeometryFile();
+  // The default fits the screen too: at a scale of 2 a 1920 x 1080 screen
+  // holds only 960 x 540.
   Platform::WindowGeometry start{default_width, default_height};
   if (file)
-    if (auto saved = Platform::LoadWindowGeometry(*file)) start = Platform::FitToScreens(*saved, WorkAreas(window));
+    if (auto saved = Platform::LoadWindowGeometry(*file)) start = *saved;
+  start = Platform::FitToScreens(start, WorkAreas(window));
+  GdkGeometry smallest{};
+  smallest.min_width = Platform::kMinWindowWidth;
+  smallest.min_height = Platform::kMinWindowHeight;
+  gtk_window_set_geometry_hints(window, nullptr, &smallest, GDK_HINT_MIN_SIZE);
   gtk_window_set_default_size(window, start.width, start.height);
   if (start.has_position) gtk_window_move(window, start.x, start.y);
   if (start.maximized) gtk_window_maximize(window);

@@ -5,6 +5,7 @@ import { projectText, readProject } from '../../model/document.js'
 import { displayDocument, displayViews, infoText } from '../../model/display.js'
 import { writeDocument } from '../../model/textform/write.js'
 import { mediaReference } from '../../model/media.js'
+import { renderThumbnail } from '../thumbnails.js'
 
 const OVERWRITE = '该操作会导致当前工程被覆盖，确定吗？'
 const UNSAVED = '当前工程有未保存的修改，是否先保存？'
@@ -39,7 +40,8 @@ async function newProject(context) {
 }
 
 // A path given by the caller (a file the program was launched with) skips the dialog.
-async function openProject({ commit }, givenPath) {
+async function openProject(context, givenPath) {
+  const { commit } = context
   const path = givenPath ? { ok: true, value: givenPath } : await askApp('SelectFileDialog', '*.QOVE')
   if (!path.ok) return path.error
   commit('setLoader', true)
@@ -53,11 +55,23 @@ async function openProject({ commit }, givenPath) {
   }
   commit('loadProject', { ...doc, path: path.value })
   commit('resetChartPath')
+  await pictureEveryPage(context)
   commit('setLoader', false)
   commit('clearHistory')
   commit('markSaved')
   emitEvent('UIOpenProject')
   return null
+}
+
+// The page strip shows every page's picture at once: each page is shown in
+// turn and pictured once drawn (the renderer waits), then the first again.
+async function pictureEveryPage({ state, commit }) {
+  for (let i = 0; i < state.kaViews.length; i++) {
+    commit('setCurrentPage', i)
+    const shot = await renderThumbnail()
+    if (shot) commit('setPageShot', { id: state.kaViews[i].id, shot })
+  }
+  commit('setCurrentPage', 0)
 }
 
 // Saving empties the undo history before the record is written. True when
