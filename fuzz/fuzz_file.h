@@ -1,13 +1,17 @@
-// What the file-reading fuzz targets share: a scratch file of their own
-// (the readers take a path) and the password of the view code seeds.
+// What the fuzz targets share: a scratch file of their own (the file
+// readers take a path), the password of the view code seeds, and a store.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "editor/editor_sql.h"
 
 namespace fuzz {
 
@@ -25,6 +29,13 @@ inline bool WriteScratch(const std::string& path, const uint8_t* data, size_t si
   if (!f) return false;
   bool ok = std::fwrite(data, 1, size, f) == size;
   return std::fclose(f) == 0 && ok;
+}
+
+// A store as the program opens it; a target that cannot have one is broken.
+inline std::shared_ptr<Editor::EditorSQL> NewStore() {
+  auto store = Editor::NewSQL();
+  if (!store) std::abort();
+  return *store;
 }
 
 }  // namespace fuzz

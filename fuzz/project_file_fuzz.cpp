@@ -1,13 +1,10 @@
 // Opening a project file: whatever the bytes, the reader ends in the
 // contents or an error, and contents that pass are opened as a store image
 // as the program does before it replaces the editor store.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
 #include "core/project_file.h"
-#include "editor/editor_sql.h"
 #include "fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   auto contents = Core::ReadProjectFile(path);
   if (!contents) return 0;
-  auto store = Editor::NewSQL();
-  if (store) (void)(*store)->Restore(contents->dbData);
+  static const auto store = fuzz::NewStore();
+  (void)store->Restore(contents->dbData);
   return 0;
 }

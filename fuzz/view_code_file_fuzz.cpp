@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/view_code_file.h"
-#include "editor/editor_sql.h"
 #include "fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)Core::ReadViewCodeInfo(path);
   auto view = Core::ImportViewCode(path, fuzz::kViewCodePassword);
   if (!view.Err.empty()) return 0;
-  auto store = Editor::NewSQL();
-  if (store) (void)(*store)->Restore(view.DbData);
+  static const auto store = fuzz::NewStore();
+  (void)store->Restore(view.DbData);
   return 0;
 }

@@ -65,7 +65,7 @@ for t in "${targets[@]}"; do
   echo "== $t"
   set +e
   "$out/fuzz/$t" "${common[@]}" "${limit[@]}" -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$corpus" "$seeds" 2>&1 | tee "$out/$t.log" | grep -E '^(#[0-9]+ +(INITED|DONE|pulse)|==[0-9]+==ERROR|SUMMARY)' 
+    "$corpus" "$seeds" 2>&1 | tee "$out/$t.log" | grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|==[0-9]+==ERROR|SUMMARY)'
   status=${PIPESTATUS[0]}
   set -e
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log")
