@@ -50,10 +50,10 @@ for t in "${targets[@]}"; do
   if [ "$mode" = seeds ]; then
     # Files given one by one are each run once, without fuzzing.
     mapfile -t files < <(find "$seeds" -type f | sort)
-    if "$out/fuzz/$t" "${common[@]}" "${files[@]}" >"$out/$t.log" 2>&1; then
+    if "$out/fuzz/$t" "${common[@]}" "${files[@]}" >"$out/$t.seeds.log" 2>&1; then
       summary+=("$t: ${#files[@]} seeds ok")
     else
-      summary+=("$t: FAILED on a seed (see $out/$t.log)")
+      summary+=("$t: FAILED on a seed (see $out/$t.seeds.log)")
       failed=1
     fi
     continue
