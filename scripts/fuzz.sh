@@ -9,8 +9,9 @@
 #
 # Seeds are fuzz/seeds/<target>/; what a run learns goes to
 # build-fuzz/corpus/<target>/, and crashing inputs to
-# build-fuzz/artifacts/<target>/. Ends with a line per target: executions,
-# executions per second, coverage and crashes. Fails when a target crashed.
+# build-fuzz/artifacts/<target>/ (slow ones too, not counted as crashes).
+# Ends with a line per target: executions, executions per second, coverage
+# and crashes. Fails when a target crashed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_DIR:-$root/build-fuzz}
@@ -71,7 +72,7 @@ for t in "${targets[@]}"; do
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/$t.log")
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$out/$t.log" | tail -1)
-  crashes=$(find "$artifacts" -type f -newer "$out/$t.started" | wc -l)
+  crashes=$(find "$artifacts" -type f -newer "$out/$t.started" ! -name "slow-unit-*" | wc -l)
   [ "$status" -eq 0 ] || failed=1
   summary+=("$t: ${execs:-?} executions, ${rate:-?} exec/s, ${cov:-no coverage line}, ${crashes} crash inputs, exit ${status}")
 done
