@@ -4,14 +4,12 @@
 // The first byte chooses the subject. 0: the rest is a number-format code,
 // rendered for a few values and a text. Otherwise the rest is an .xlsx file
 // whose sheets are read to the end.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz_file.h"
 #include "platform/number_format.h"
 #include "platform/workbook_reader.h"
 
@@ -28,11 +26,8 @@ void FuzzFormat(const std::string& code) {
 }
 
 void FuzzWorkbook(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/workbook_fuzz_" + std::to_string(::getpid()) + ".xlsx";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = fuzz::ScratchPath("workbook");
+  if (!fuzz::WriteScratch(path, data, size)) return;
   auto wb = Platform::Workbook::Open(path);
   if (!wb) return;
   std::vector<std::string> cells;

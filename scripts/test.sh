@@ -9,6 +9,10 @@ scripts/build.sh
 # Benchmarks are only compiled here (they run by their own scripts).
 cmake --build build -j2 --target benchmarks
 
+# The fuzz targets must keep building, and no seed may crash one.
+echo "== Fuzz targets over their seeds"
+scripts/fuzz.sh --seeds
+
 echo "== C++ tests"
 ctest --test-dir build --output-on-failure -j2
 

@@ -1,0 +1,14 @@
+// A KML file's bytes, as a map component hands them over: read into
+// placemark geometry and serialised for the page, whatever they hold.
+#include <cstdint>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/kml.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto message = Lib::ReadKml(std::string_view(reinterpret_cast<const char*>(data), size));
+  (void)nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return 0;
+}
