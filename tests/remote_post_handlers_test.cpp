@@ -256,7 +256,6 @@ TEST_F(PostHandlersTest, SheetUploadRefusals) {
   EXPECT_EQ(QovpostText({{"type", "Sheet", "", ""}, {"key", kSheet, "", ""}}), "http: no such file");
   EXPECT_EQ(upload("", "book.xlsx"), "数据表KEY不能为空");
   EXPECT_EQ(upload(kSheet, "data.csv"), "不是.xlsx格式文件");
-  EXPECT_EQ(upload(kSheet, "Book.XLSX"), "不是.xlsx格式文件");
   EXPECT_NE(QovpostText({{"type", "Sheet", "", ""}, {"key", kSheet, "", ""}, {"File", "not a zip", "b.xlsx", ""}}), "ok");
   EXPECT_EQ(Sheet(kSheet), (Table{{"old", "1.0"}}));
   EXPECT_TRUE(Events().empty());
@@ -272,7 +271,7 @@ TEST_F(PostHandlersTest, SheetUploadRefillsTheSelectedTables) {
   EXPECT_EQ(QovpostText({{"type", "Sheet", "", ""},
                          {"key", kSheet, "", ""},
                          {"replace", "true", "", ""},
-                         {"File", one, "upload.xlsx", ""}}),
+                         {"File", one, "Upload.XLSX", ""}}),
             "ok");
   EXPECT_EQ(Sheet(kSheet), (Table{{"x", "2.0"}, {"y", "3.5"}}));
 

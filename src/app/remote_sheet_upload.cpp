@@ -1,5 +1,9 @@
 #include "app/remote_sheet_upload.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "editor/editor_xlsx.h"
@@ -9,9 +13,12 @@ namespace app {
 
 namespace {
 
+// In any case: workbooks saved on other systems often end in ".XLSX".
 bool EndsInXlsx(const std::string& name) {
-  auto dot = name.rfind('.');
-  return dot != std::string::npos && name.compare(dot, std::string::npos, ".xlsx") == 0;
+  constexpr std::string_view kExtension = ".xlsx";
+  if (name.size() < kExtension.size()) return false;
+  return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 }  // namespace
