@@ -98,8 +98,9 @@ class Broker {
 };
 
 // Publishes one QoS 1 message (MQTT 5), with a user property "replace" when
-// given, and returns once the broker has it.
-inline void Publish(int port, const std::string& topic, const std::string& payload, const std::string& replace = {}) {
+// given, retained by the broker when asked, and returns once the broker has it.
+inline void Publish(int port, const std::string& topic, const std::string& payload, const std::string& replace = {},
+                    bool retain = false) {
   mosquitto_lib_init();
   mosquitto* mosq = mosquitto_new(nullptr, true, nullptr);
   ASSERT_NE(mosq, nullptr);
@@ -111,7 +112,7 @@ inline void Publish(int port, const std::string& topic, const std::string& paylo
   published = false;
   mosquitto_publish_v5_callback_set(mosq, [](mosquitto*, void*, int, int, const mosquitto_property*) { published = true; });
   ASSERT_EQ(mosquitto_publish_v5(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1,
-                                 false, props),
+                                 retain, props),
             MOSQ_ERR_SUCCESS);
   mosquitto_property_free_all(&props);
   for (int i = 0; i < 200 && !published; ++i) mosquitto_loop(mosq, 50, 1);

@@ -148,6 +148,50 @@ TEST_F(MqttUpdatesTest, ABrokerThatComesBackIsFoundAgain) {
   EXPECT_NE(std::ranges::find_if(events, [](const auto& e) { return e.name == "UIMqttStatus"; }), events.end());
 }
 
+// A new subscription gets the topics' retained messages again, as every
+// reconnection does; they must not append rows again nor undo newer updates.
+TEST_F(MqttUpdatesTest, RetainedMessagesAreNotAppliedTwice) {
+  broker_.Start();
+  const std::string sheet_topic = "site/sheet/" + kSheet;
+  const std::string component_topic = "site/component/" + kComponent;
+  auto content_events = [&] {
+    return std::ranges::count_if(Events(), [&](const auto& e) { return e.name == "qov" + kComponent; });
+  };
+  auto reconnect = [&] {
+    ASSERT_EQ(app_.RequestSetRemoteSettings(R"({"Mqtt": {"Enabled": false}})"), "");
+    ASSERT_EQ(Subscribe(broker_.port()), "");
+    // Both retained messages handled (the new client counts from zero).
+    ASSERT_TRUE(WaitFor([&] { return Received() == 2; })) << app_.RequestMqttStatus().dump();
+  };
+  ASSERT_EQ(Subscribe(broker_.port()), "");
+  ASSERT_TRUE(WaitFor([&] { return State() == "connected"; }));
+
+  // Published live and retained: applied once, as it arrives.
+  Publish(broker_.port(), sheet_topic, R"([["b", 2]])", "", /*retain=*/true);
+  Publish(broker_.port(), component_topic, R"(["hello"])", "", /*retain=*/true);
+  ASSERT_TRUE(WaitFor([&] { return Received() == 2; }));
+  ASSERT_EQ(Rows(), 2);
+  reconnect();
+  EXPECT_EQ(Rows(), 2) << "the retained append went in again";
+  EXPECT_EQ(content_events(), 1);
+  EXPECT_EQ(app_.pushlog()->Entries().size(), 1u);
+
+  // A retained replace, then a newer push by "/ai": the reconnection keeps the newer rows.
+  Publish(broker_.port(), sheet_topic, R"([["r", 1]])", "true", /*retain=*/true);
+  ASSERT_TRUE(WaitFor([&] { return Rows() == 1; }));
+  ASSERT_EQ(AiAnswer(kSheet, R"([["newer", 5]])", ""), "ok");
+  reconnect();
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(content_events(), 1);
+
+  // A retained replace published while this screen was away is caught up on.
+  ASSERT_EQ(app_.RequestSetRemoteSettings(R"({"Mqtt": {"Enabled": false}})"), "");
+  Publish(broker_.port(), sheet_topic, R"([["x", 1], ["y", 2], ["z", 3]])", "true", /*retain=*/true);
+  reconnect();
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_EQ(content_events(), 1);
+}
+
 TEST_F(MqttUpdatesTest, TlsTrustsOnlyTheSystemsAuthorities) {
   Broker tls_broker(/*tls=*/true);
   tls_broker.Start();

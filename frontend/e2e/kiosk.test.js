@@ -3,7 +3,7 @@
 // plays each page for its own time and runs the remote service; a table
 // with a maximum age is marked when its sheet goes stale and cleared by a
 // push; killed with SIGKILL and started again (as its unit does) it comes
-// back on the page it showed.
+// back on the page it showed, and programs keep pushing with the token they had.
 import { after, before, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
@@ -180,11 +180,11 @@ test('a table with a maximum age of 2 s is marked once its sheet is older and cl
   assert.ok(age >= 1900 && age < 4000, `marked again after ${age} ms`)
 })
 
-test('killed with SIGKILL and started again it is back on the page it showed', async () => {
+test('killed with SIGKILL and started again it is back on the page it showed, under the same token', async () => {
   await page.evaluate(() =>
     document.querySelector('#app').__vue_app__.config.globalProperties.$store.dispatch('showDisplayPage', 1),
   )
-  const { ids } = await display()
+  const { ids, token } = await display()
   const remembered = join(keep, 'state', 'dalvero', 'kiosk-page.json')
   for (let i = 0; i < 50 && !readRemembered(remembered).includes(ids[1]); i++)
     await new Promise((r) => setTimeout(r, 100))
@@ -199,6 +199,16 @@ test('killed with SIGKILL and started again it is back on the page it showed', a
   assert.equal(d.index, 1)
   assert.equal(d.fullscreen, true)
   await page.screenshot({ path: join(results, 'kiosk-resumed.png') })
+
+  assert.equal(d.token, token)
+  const pushed = await fetch(`http://127.0.0.1:${d.remote.port}/ai`, {
+    method: 'POST',
+    headers: { token },
+    body: new URLSearchParams({ key: parts.costs, data: JSON.stringify([['Milk', 2]]) }),
+  })
+  assert.equal(await pushed.text(), 'ok')
+  const kept = readFileSync(join(keep, 'state', 'dalvero', 'kiosk-token.json'), 'utf8')
+  assert.ok(!kept.includes(token), 'the token is kept sealed')
 })
 
 function readRemembered(path) {

@@ -1,9 +1,11 @@
 // Fan-out benchmark (loopback only): one broker, N program instances in
 // display mode subscribed to it, one publisher. Each message carries its
 // sequence number and publish time; every screen notes when the pushed
-// label's text changes in its DOM.
+// label's text changes in its DOM. With "sheet", each message replaces the
+// rows of the sheet a table shows instead (through the push log and a query
+// of the display store), and the table's text is watched.
 //
-//   node scripts/bench-fanout.mjs [instances, default 8] [per second, default 10] [seconds, default 60]
+//   node scripts/bench-fanout.mjs [instances, default 8] [per second, default 10] [seconds, default 60] [label|sheet]
 import { spawn } from 'node:child_process'
 import { readFileSync } from 'node:fs'
 import { dirname, join } from 'node:path'
@@ -18,6 +20,8 @@ const fixtures = join(here, '../e2e/fixtures')
 const instances = Number(process.argv[2] ?? 8)
 const rate = Number(process.argv[3] ?? 10)
 const seconds = Number(process.argv[4] ?? 60)
+const target = process.argv[5] ?? 'label'
+if (!['label', 'sheet'].includes(target)) throw new Error(`label or sheet, not ${target}`)
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 const call = async (program, name, ...args) => (await bridgePost(program, '/bridge/call', { name, args })).body.result
 const percentile = (sorted, p) =>
@@ -56,17 +60,17 @@ try {
     await page.goto(program.url)
     await page.getByRole('button', { name: '切换模式' }).click()
     await openInDisplay(page, program, path, 'pw')
-    const label = page.locator(`[qov=qov${parts.pushed.id}]`)
-    await label.waitFor()
+    const watched = target === 'sheet' ? parts.table.id : parts.pushed.id
+    await page.locator(`[qov=qov${watched}]`).waitFor()
     await page.evaluate((id) => {
       window.seen = []
       const el = document.querySelector(`[qov=qov${id}]`)
-      new MutationObserver(() => window.seen.push([el.innerText.trim(), Date.now()])).observe(el, {
+      new MutationObserver(() => window.seen.push([el.innerText, Date.now()])).observe(el, {
         subtree: true,
         childList: true,
         characterData: true,
       })
-    }, parts.pushed.id)
+    }, watched)
     const answer = await call(program, 'RequestSetRemoteSettings', JSON.stringify(subscription))
     if (answer !== '') throw new Error(`settings refused: ${answer}`)
     await page.locator('[data-test=mqtt-connected]').waitFor()
@@ -86,7 +90,8 @@ try {
       '-q',
       '1',
       '-t',
-      `bench/component/${parts.pushed.id}`,
+      target === 'sheet' ? `bench/sheet/${parts.costs}` : `bench/component/${parts.pushed.id}`,
+      ...(target === 'sheet' ? ['-D', 'publish', 'user-property', 'replace', 'true'] : []),
       '-l',
     ],
     { stdio: ['pipe', 'ignore', 'inherit'] },
@@ -98,17 +103,19 @@ try {
     await sleep(Math.max(0, start + (seq * 1000) / rate - Date.now()))
     const t = Date.now()
     sent.set(seq, t)
-    publisher.stdin.write(`["m${seq} ${t}"]\n`)
+    publisher.stdin.write(target === 'sheet' ? `[["m${seq} ${t}", ${seq}]]\n` : `["m${seq} ${t}"]\n`)
   }
   await sleep(3000)
 
   const all = []
-  console.log(`Fan-out: ${instances} screens, ${rate} messages/s for ${seconds} s (${total} messages), QoS 1`)
+  console.log(
+    `Fan-out to a ${target}: ${instances} screens, ${rate} messages/s for ${seconds} s (${total} messages), QoS 1`,
+  )
   for (const [i, page] of pages.entries()) {
     const seen = await page.evaluate(() => window.seen)
     const shown = new Map()
     for (const [text, t] of seen) {
-      const m = /^m(\d+) (\d+)$/.exec(text)
+      const m = /m(\d+) (\d+)/.exec(text)
       if (m && !shown.has(Number(m[1]))) shown.set(Number(m[1]), t - Number(m[2]))
     }
     const lat = [...shown.values()].sort((a, b) => a - b)
@@ -119,6 +126,8 @@ try {
         `p50 ${percentile(lat, 0.5)} ms, p95 ${percentile(lat, 0.95)} ms, max ${lat.at(-1)} ms, ` +
         `program RSS ${rssMb(pid, 'VmRSS:').toFixed(1)} MB (peak ${rssMb(pid, 'VmHWM:').toFixed(1)} MB)`,
     )
+    const missing = [...sent.keys()].filter((seq) => !shown.has(seq))
+    if (missing.length) console.log(`    not shown: ${missing.slice(0, 20).join(' ')}${missing.length > 20 ? ' …' : ''}`)
   }
   all.sort((a, b) => a - b)
   console.log(

@@ -20,6 +20,7 @@
 #include "app/map_relay.h"
 #include "app/update_check.h"
 #include "app/import_view_code_result.h"
+#include "app/kiosk_token.h"
 #include "app/launch_file.h"
 #include "app/mqtt_updates.h"
 #include "core/key.h"
@@ -210,6 +211,14 @@ class App {
   std::unique_ptr<Platform::HttpServer> uiserver_;
   Platform::HttpServerOptions remote_options_;
   int remote_first_port_ = kFirstServerPort;  // where the probe for a free port starts
+
+  // While the unattended view is shown, its remote token is kept between
+  // runs under this seal: full renewals reuse it, deliberate ones replace it.
+  std::mutex kiosk_token_mutex_;
+  std::optional<KioskTokenSeal> kiosk_token_;
+  void kioskTokenViewOpened(const std::string& path, const std::string& password);
+  std::optional<KioskTokenSeal> kioskTokenSeal();
+  void keepKioskToken(const KioskTokenSeal& seal, const std::string& token);
 
   std::mutex started_mutex_;
   std::condition_variable started_cv_;

@@ -2,9 +2,11 @@
 // what an unattended view (--display) keeps between runs.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/kiosk_start.h"
+#include "app/kiosk_token.h"
 
 namespace app {
 
@@ -45,6 +47,35 @@ std::string App::RememberKioskPage(const std::string& page) {
   if (!file) return "Error:" + file.error().text;
   auto saved = app::RememberKioskPage(*file, view, page);
   return saved ? "" : "Error:" + saved.error().text;
+}
+
+void App::kioskTokenViewOpened(const std::string& path, const std::string& password) {
+  std::optional<KioskTokenSeal> seal;
+  if (path == Fields().kioskview) {
+    auto file = KioskTokenFile();
+    auto opened = file ? OpenKioskTokenSeal(*file, path, password) : std::unexpected(file.error());
+    if (opened) {
+      seal = std::move(*opened);
+    } else {
+      std::printf("kiosk token: %s\n", opened.error().text.c_str());
+      std::fflush(stdout);
+    }
+  }
+  std::lock_guard lock(kiosk_token_mutex_);
+  kiosk_token_ = std::move(seal);
+}
+
+std::optional<KioskTokenSeal> App::kioskTokenSeal() {
+  std::lock_guard lock(kiosk_token_mutex_);
+  return kiosk_token_;
+}
+
+// A token that cannot be kept still works for this run; the next one makes another.
+void App::keepKioskToken(const KioskTokenSeal& seal, const std::string& token) {
+  if (auto kept = RememberKioskToken(seal, token); !kept) {
+    std::printf("kiosk token: %s\n", kept.error().text.c_str());
+    std::fflush(stdout);
+  }
 }
 
 std::map<std::string, long long> App::GetSheetUpdateAges() {

@@ -119,6 +119,7 @@ ImportViewCodeResult App::ReqestImportViewCode(const std::string& path, const st
   if (!checked) return {"", "", checked.error().text};
   UpdateFields([&](PlainFields& f) { f.displayinfo = view.ViewInfo; });
   displayViewOpened();
+  kioskTokenViewOpened(path, ViewCodePassword(password));
   return {std::move(view.ViewData), std::move(view.ViewInfo), ""};
 }
 

@@ -36,6 +36,7 @@ void App::displayViewOpened() {
   auto settings = ReadRemoteSettings(*displaysql_);
   if (!settings) settings = RemoteSettings{};
   pushlog_->SetSize(settings->push_log_size);
+  mqtt_->ForgetApplied();
   if (auto applied = mqtt_->Apply(settings->mqtt); !applied) {
     std::printf("MQTT: %s\n", applied.error().text.c_str());
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/device_update.h"
 #include "app/remote_form.h"
+#include "lib/cipher.h"
 
 namespace app {
 
@@ -86,9 +87,28 @@ std::string MqttUpdates::Handle(const Platform::MqttMessage& message) {
     expected = kComponentIdBytes;
   }
   if (!topic.empty() && topic.size() != expected) return kUnknownDeviceKey;
-  auto replace = message.properties.find("replace");
-  return ApplyDeviceUpdate(app_, std::string(topic), message.payload,
-                           replace != message.properties.end() && FieldReadsTrue(replace->second), source);
+  auto replace_property = message.properties.find("replace");
+  const bool replace = replace_property != message.properties.end() && FieldReadsTrue(replace_property->second);
+  const bool appends = expected == kSheetKeyBytes && !replace;
+  if (message.retained && appends) return kRetainedAppendSkipped;
+  std::string digest;
+  if (!appends) {
+    digest = Lib::Sha256(message.payload);
+    std::lock_guard lock(mutex_);
+    auto last = applied_.find(message.topic);
+    if (message.retained && last != applied_.end() && last->second == digest) return kRetainedRepeatSkipped;
+  }
+  std::string answer = ApplyDeviceUpdate(app_, std::string(topic), message.payload, replace, source);
+  if (!appends && answer == "ok") {
+    std::lock_guard lock(mutex_);
+    applied_[message.topic] = std::move(digest);
+  }
+  return answer;
+}
+
+void MqttUpdates::ForgetApplied() {
+  std::lock_guard lock(mutex_);
+  applied_.clear();
 }
 
 nlohmann::json MqttUpdates::Status() const {

@@ -69,11 +69,25 @@ int App::StatusRemoteWeb() {
   return f.webstatus ? f.port : -1;
 }
 
-Core::RemoteSessionInfo App::ReqestResetRemoteSession() { return rs_ ? rs_->ResetRSession() : Core::RemoteSessionInfo{}; }
+// The unattended view's token survives restarts: a full renewal keeps it.
+Core::RemoteSessionInfo App::ReqestResetRemoteSession() {
+  if (!rs_) return {};
+  auto seal = kioskTokenSeal();
+  if (!seal) return rs_->ResetRSession();
+  if (std::string kept = RecalledKioskToken(*seal); !kept.empty()) return rs_->ResetRSession(std::move(kept));
+  auto info = rs_->ResetRSession();
+  keepKioskToken(*seal, info.Token);
+  return info;
+}
 
 std::string App::ReqestResetRemoteSessionPasswd() { return rs_ ? rs_->ResetRSessionPasswd() : kNoSession; }
 
-std::string App::ReqestResetRemoteSessionToken() { return rs_ ? rs_->ResetRSessionToken() : kNoSession; }
+std::string App::ReqestResetRemoteSessionToken() {
+  if (!rs_) return kNoSession;
+  std::string token = rs_->ResetRSessionToken();
+  if (auto seal = kioskTokenSeal()) keepKioskToken(*seal, token);
+  return token;
+}
 
 std::string App::RequestGetRemotePasswd() { return rs_ ? rs_->GetPasswd() : kNoSession; }
 

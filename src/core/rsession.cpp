@@ -77,6 +77,13 @@ RemoteSessionInfo RSession::ResetRSession() {
   return info;
 }
 
+RemoteSessionInfo RSession::ResetRSession(std::string token) {
+  std::lock_guard renew(renew_mutex_);
+  RemoteSessionInfo info{std::move(token), Lib::GenerateRandomPasswd(kPasswdLength)};
+  Replace(info.Passwd, info.Token);
+  return info;
+}
+
 std::string RSession::ResetRSessionPasswd() {
   std::lock_guard renew(renew_mutex_);
   std::string passwd = Lib::GenerateRandomPasswd(kPasswdLength);

@@ -38,6 +38,8 @@ class RSession {
 
   // New token, then new password; both stored at once.
   RemoteSessionInfo ResetRSession();
+  // A new password with `token`, one kept from an earlier run; both stored at once.
+  RemoteSessionInfo ResetRSession(std::string token);
   std::string ResetRSessionPasswd();
   std::string ResetRSessionToken();
   std::string GetPasswd() const;

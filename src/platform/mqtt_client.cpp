@@ -52,6 +52,7 @@ struct MqttCallbacks {
     MqttMessage message;
     message.topic = msg->topic ? msg->topic : "";
     message.payload.assign(static_cast<const char*>(msg->payload), static_cast<std::size_t>(std::max(0, msg->payloadlen)));
+    message.retained = msg->retain;
     bool first = true;
     for (const mosquitto_property* p = props;;) {
       char* name = nullptr;

@@ -39,6 +39,9 @@ struct MqttMessage {
   std::string topic;
   std::string payload;
   std::map<std::string, std::string> properties;  // MQTT 5 user properties, first value of each name
+  // Sent again by the broker because it kept it and we subscribed (at every
+  // connection), not as it was published: live messages never carry it.
+  bool retained = false;
 };
 
 enum class MqttState { Connecting, Connected, Waiting };

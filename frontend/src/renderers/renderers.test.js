@@ -118,6 +118,21 @@ describe('renderers with a fake host', () => {
     expect(host.calls.queries).toEqual([['S', ['Amount']]])
   })
 
+  it('an answer that arrives after a newer one for the same fields is dropped', async () => {
+    const host = createFakeHost({ doc: documentWith(label()), rows: { S: [[120]] } })
+    const wrapper = await draw(host)
+    const pending = []
+    host.query = () => new Promise((resolve) => pending.push(resolve))
+    host.emit('UIEmitSheetData', { S: 'UpdateFromDev' })
+    host.emit('UIEmitSheetData', { S: 'UpdateFromDev' })
+    expect(pending).toHaveLength(2)
+    pending[1]([[2]])
+    await flushPromises()
+    pending[0]([[1]])
+    await flushPromises()
+    expect(wrapper.find('[qov=qovL] span').text()).toBe('2')
+  })
+
   it('a bound table shows its fields as columns and the rows as lines', async () => {
     const host = createFakeHost({ doc: documentWith(table()), rows: ROWS })
     const wrapper = await draw(host)

@@ -1,5 +1,6 @@
 // What renderers share: their host, the zoom and page of its document,
-// queries whose answers are dropped once the renderer is gone, and
+// queries whose answers are dropped once the renderer is gone or once a
+// newer answer came, and
 // subscriptions that end with the renderer.
 import { computed, onBeforeUnmount } from 'vue'
 import { injectRendererHost } from './host.js'
@@ -24,9 +25,18 @@ export function useRenderer(props) {
     subscriptions.push(host.on(name, callback))
   }
 
+  // Answers may overtake one another when pushes come fast: one older than
+  // an answer already given for the same fields is dropped, so a screen
+  // never steps back to rows it has left behind.
+  let asked = 0
+  const newestAnswered = new Map()
   async function query(sheetkey, fieldkeys) {
+    const mine = ++asked
     const rows = await host.query(sheetkey, fieldkeys)
-    return alive ? rows : null
+    const key = JSON.stringify([sheetkey, fieldkeys])
+    if (!alive || (newestAnswered.get(key) ?? 0) > mine) return null
+    newestAnswered.set(key, mine)
+    return rows
   }
 
   const setInner = (innerStyle) => host.setInnerContent(id.value, innerStyle)
