@@ -1,26 +1,41 @@
-// A long list mounted a chunk per animation frame: when many entries appear
+// A long list mounted a part per animation frame: when many entries appear
 // at once (a group of a hundred made or undone, a page opened) no single
-// task has to mount them all.
+// task has to mount them all. The part grows while frames stay short and
+// shrinks after a long one, so a slow machine takes more frames, not longer
+// ones.
 import { computed, onBeforeUnmount, ref, watch } from 'vue'
 
-export const CHUNK = 25
+// Additions up to this many show at once (a paste, a drop).
+const CHUNK = 10
+const MIN_CHUNK = 2
+const MAX_CHUNK = 40
+const FRAME_MS = 16
 
-export function useProgressive(list, chunk = CHUNK) {
-  const limit = ref(chunk)
+export function useProgressive(list) {
+  const limit = ref(CHUNK)
+  let chunk = CHUNK
   let frame = 0
-  const grow = () => {
-    frame = 0
+  let lastFrame = 0
+  const grow = (now) => {
+    const spent = now - lastFrame
+    lastFrame = now
+    if (spent > 2 * FRAME_MS) chunk = Math.max(MIN_CHUNK, Math.floor(chunk / 2))
+    else if (spent < 1.25 * FRAME_MS) chunk = Math.min(MAX_CHUNK, Math.ceil(chunk * 1.5))
     limit.value += chunk
-    if (limit.value < list.value.length) frame = requestAnimationFrame(grow)
+    frame = limit.value < list.value.length ? requestAnimationFrame(grow) : 0
+  }
+  const start = () => {
+    lastFrame = performance.now()
+    frame = requestAnimationFrame(grow)
   }
   watch(
     () => list.value.length,
     (length, before = 0) => {
       // Removals and small additions show at once.
-      if (length - before <= chunk) limit.value = Math.max(limit.value, length)
+      if (length - before <= CHUNK) limit.value = Math.max(limit.value, length)
       else if (!frame) {
         limit.value = before + chunk
-        frame = requestAnimationFrame(grow)
+        start()
       }
     },
     { immediate: true },
