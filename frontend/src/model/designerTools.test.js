@@ -117,81 +117,37 @@ describe('snapping', () => {
     expect(r.dx).toBeCloseTo(3)
   })
 
-  // A resize moves the handle from where it sits by `by`; each [axis,
-  // share, at] names a line of the drawn box and where it ends up (snapped
-  // lines on their target, lines the handle does not move in place).
+  // A resize moves the handle from where it sits by `by`; `lines` names
+  // lines of the drawn box by axis and share (x0 left, x1 right, y1 bottom…)
+  // and where they end up: snapped lines on their target, lines the handle
+  // does not move in place.
   const resizeTargets = [
     other,
     { left: 250, top: 310, width: 113, height: 10 },
     { left: 490, top: 380, width: 5, height: 5 },
   ]
+  const frame = (left, top, width, height, rotate = 0) => ({ left, top, width, height, rotate })
   it.each([
+    ['right handle to a neighbour’s left', frame(100, 300, 97, 20), 'r', [1, 3], { x1: 200, x0: 100, y1: 320 }],
+    ['left handle', frame(303, 300, 40, 20), 'l', [-1, 0], { x0: 300, x1: 343 }],
+    ['a corner on both axes', frame(100, 100, 97, 47), 'rb', [0, 0], { x1: 200, y1: 150, x0: 100 }],
     [
-      'right handle to a neighbour’s left',
-      { left: 100, top: 300, width: 97, height: 20 },
-      'r',
-      [1, 3],
-      [
-        ['x', 1, 200],
-        ['x', 0, 100],
-        ['y', 1, 320],
-      ],
-    ],
-    [
-      'left handle',
-      { left: 303, top: 300, width: 40, height: 20 },
-      'l',
-      [-1, 0],
-      [
-        ['x', 0, 300],
-        ['x', 1, 343],
-      ],
-    ],
-    [
-      'a corner on both axes',
-      { left: 100, top: 100, width: 97, height: 47 },
-      'rb',
-      [0, 0],
-      [
-        ['x', 1, 200],
-        ['y', 1, 150],
-        ['x', 0, 100],
-      ],
-    ],
-    [
-      'turned 90°: the bottom handle moves the drawn left edge',
-      { left: 380, top: 290, width: 40, height: 60, rotate: 90 },
+      'turned 90°: the bottom handle moves the drawn left',
+      frame(380, 290, 40, 60, 90),
       'b',
       [-5, 0],
-      [
-        ['x', 0, 363],
-        ['x', 1, 430],
-      ],
+      { x0: 363, x1: 430 },
     ],
-    [
-      'turned 30°: a corner by its drawn box',
-      { left: 400, top: 250, width: 80, height: 40, rotate: 30 },
-      'rb',
-      [4, 0],
-      [
-        ['x', 1, 490],
-        ['y', 1, 310],
-      ],
-    ],
-    [
-      'turned 45°: a side handle by its drawn box',
-      { left: 100, top: 250, width: 60, height: 60, rotate: 45 },
-      'b',
-      [0, 4],
-      [['y', 1, 320]],
-    ],
-  ])('resize: %s', (_, frame, handle, [bx, by], lines) => {
-    const grip = startResize(frame, handle)
+    ['turned 30°: a corner by its drawn box', frame(400, 250, 80, 40, 30), 'rb', [4, 0], { x1: 490, y1: 310 }],
+    ['turned 45°: a side handle by its drawn box', frame(100, 250, 60, 60, 45), 'b', [0, 4], { y1: 320 }],
+  ])('resize: %s', (_, start, handle, [bx, by], lines) => {
+    const grip = startResize(start, handle)
     const r = snappedResize(grip, { x: grip.p.x + bx, y: grip.p.y + by }, resizeTargets, page)
-    const drawn = boundingBox({ ...r.frame, rotate: frame.rotate ?? 0 })
-    for (const [axis, share, at] of lines) expect(boxLine(drawn, axis, share)).toBeCloseTo(at, -0.3)
-    const [axis, , at] = lines[0]
-    expect(r.guides).toContainEqual(expect.objectContaining({ axis, at }))
+    const drawn = boundingBox({ ...r.frame, rotate: start.rotate })
+    for (const [line, at] of Object.entries(lines))
+      expect(boxLine(drawn, line[0], Number(line[1]))).toBeCloseTo(at, -0.3)
+    const [first, at] = Object.entries(lines)[0]
+    expect(r.guides).toContainEqual(expect.objectContaining({ axis: first[0], at }))
   })
 
   it('measures the gaps to the nearest facing neighbours', () => {
