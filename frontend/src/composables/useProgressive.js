@@ -5,15 +5,17 @@
 // ones.
 import { computed, onBeforeUnmount, ref, watch } from 'vue'
 
-// Additions up to this many show at once (a paste, a drop).
+// Additions up to this many show at once (a paste, a drop); larger ones
+// start with a few per frame.
 const CHUNK = 10
-const MIN_CHUNK = 2
+const FIRST_CHUNK = 4
+const MIN_CHUNK = 1
 const MAX_CHUNK = 40
 const FRAME_MS = 16
 
 export function useProgressive(list) {
   const limit = ref(CHUNK)
-  let chunk = CHUNK
+  let chunk = FIRST_CHUNK
   let frame = 0
   let lastFrame = 0
   const grow = (now) => {
