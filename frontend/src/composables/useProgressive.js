@@ -13,20 +13,31 @@ const MIN_CHUNK = 1
 const MAX_CHUNK = 40
 const FRAME_MS = 16
 
-export function useProgressive(list) {
+// drawing: optional, the renderer host's drawing(); while entries are still
+// to come the page counts as not drawn, so its picture waits for them.
+export function useProgressive(list, drawing) {
   const limit = ref(CHUNK)
   let chunk = FIRST_CHUNK
   let frame = 0
   let lastFrame = 0
+  let growing = null
+  const stop = () => {
+    cancelAnimationFrame(frame)
+    frame = 0
+    growing?.()
+    growing = null
+  }
   const grow = (now) => {
     const spent = now - lastFrame
     lastFrame = now
     if (spent > 2 * FRAME_MS) chunk = Math.max(MIN_CHUNK, Math.floor(chunk / 2))
     else if (spent < 1.25 * FRAME_MS) chunk = Math.min(MAX_CHUNK, Math.ceil(chunk * 1.5))
     limit.value += chunk
-    frame = limit.value < list.value.length ? requestAnimationFrame(grow) : 0
+    if (limit.value < list.value.length) frame = requestAnimationFrame(grow)
+    else stop()
   }
   const start = () => {
+    growing = drawing?.() ?? null
     lastFrame = performance.now()
     frame = requestAnimationFrame(grow)
   }
@@ -42,6 +53,6 @@ export function useProgressive(list) {
     },
     { immediate: true },
   )
-  onBeforeUnmount(() => cancelAnimationFrame(frame))
+  onBeforeUnmount(stop)
   return computed(() => (limit.value >= list.value.length ? list.value : list.value.slice(0, limit.value)))
 }

@@ -104,7 +104,7 @@ function drawContent(g, c, el, w, h, sketch) {
       break
     }
     case 'KaLabel':
-      drawText(g, el?.textContent.trim(), inner, zoomed(inner.fontSize), w, h, 'center')
+      drawText(g, el ? el.textContent.trim() : inner.text, inner, zoomed(inner.fontSize), w, h, 'center')
       break
     case 'KaFile':
       drawText(g, el?.textContent.trim(), inner, zoomed(inner.fontSize), w, h, 'left')
