@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest'
 import { isTypingTarget, keyCommand } from './keymap.js'
 import { layerOrder, restacked } from './layers.js'
-import { handleShares, neighbourGaps, snapBox } from './snapping.js'
+import { boxLine, neighbourGaps, snapBox } from './snapping.js'
+import { snappedResize, startResize } from './resize.js'
 import { distributed } from './distribute.js'
 import { fitZoom, wheelZoom } from './zoom.js'
 import { boundingBox } from './boxes.js'
@@ -116,11 +117,37 @@ describe('snapping', () => {
     expect(r.dx).toBeCloseTo(3)
   })
 
-  it('a resize snaps only the lines its handle moves', () => {
-    const box = { left: 303, top: 300, width: 40, height: 20 }
-    expect(snapBox(box, [other], page, { shares: handleShares('r') }).dx).toBe(0)
-    expect(snapBox(box, [other], page, { shares: handleShares('lb') }).dx).toBe(-3)
-    expect(handleShares('rt')).toEqual({ x: [1], y: [0] })
+  // A resize moves the handle from where it sits by `by`; `lines` names
+  // lines of the drawn box by axis and share (x0 left, x1 right, y1 bottom…)
+  // and where they end up: snapped lines on their target, lines the handle
+  // does not move in place.
+  const resizeTargets = [
+    other,
+    { left: 250, top: 310, width: 113, height: 10 },
+    { left: 490, top: 380, width: 5, height: 5 },
+  ]
+  const frame = (left, top, width, height, rotate = 0) => ({ left, top, width, height, rotate })
+  it.each([
+    ['right handle to a neighbour’s left', frame(100, 300, 97, 20), 'r', [1, 3], { x1: 200, x0: 100, y1: 320 }],
+    ['left handle', frame(303, 300, 40, 20), 'l', [-1, 0], { x0: 300, x1: 343 }],
+    ['a corner on both axes', frame(100, 100, 97, 47), 'rb', [0, 0], { x1: 200, y1: 150, x0: 100 }],
+    [
+      'turned 90°: the bottom handle moves the drawn left',
+      frame(380, 290, 40, 60, 90),
+      'b',
+      [-5, 0],
+      { x0: 363, x1: 430 },
+    ],
+    ['turned 30°: a corner by its drawn box', frame(400, 250, 80, 40, 30), 'rb', [4, 0], { x1: 490, y1: 310 }],
+    ['turned 45°: a side handle by its drawn box', frame(100, 250, 60, 60, 45), 'b', [0, 4], { y1: 320 }],
+  ])('resize: %s', (_, start, handle, [bx, by], lines) => {
+    const grip = startResize(start, handle)
+    const r = snappedResize(grip, { x: grip.p.x + bx, y: grip.p.y + by }, resizeTargets, page)
+    const drawn = boundingBox({ ...r.frame, rotate: start.rotate })
+    for (const [line, at] of Object.entries(lines))
+      expect(boxLine(drawn, line[0], Number(line[1]))).toBeCloseTo(at, -0.3)
+    const [first, at] = Object.entries(lines)[0]
+    expect(r.guides).toContainEqual(expect.objectContaining({ axis: first[0], at }))
   })
 
   it('measures the gaps to the nearest facing neighbours', () => {

@@ -8,7 +8,9 @@ export function frameStyle(s, box) {
     top: `${box.top}px`,
     width: `${box.width}px`,
     height: `${box.height}px`,
-    transform: `rotate(${s.rotate}deg)`,
+    // An unturned frame has no transform: each transform is one more node
+    // the compositor goes through on every frame of a drag.
+    transform: s.rotate ? `rotate(${s.rotate}deg)` : 'none',
     backgroundColor: s.backgroundColor,
     zIndex: s.zIndex,
     opacity: s.opacity,

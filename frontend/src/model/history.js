@@ -74,8 +74,9 @@ export function step(history, delta, scale) {
   const target = history.steps[to]
   history.index = to
   const views = cloneDeep(target.views)
+  if (target.canvas.scale !== scale) rescaleViews(views, target.canvas.scale, scale)
   return {
-    views: target.canvas.scale === scale ? views : rescaleViews(views, target.canvas.scale, scale),
+    views,
     canvas: cloneDeep(target.canvas),
     baiduKey: target.baiduKey,
     current: pageToShow(target, from),

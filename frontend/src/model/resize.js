@@ -1,6 +1,7 @@
 // The eight resize handles of a (possibly turned) frame and what dragging
 // one does: the point opposite the handle stays where it is on screen.
-import { centreOf, midpoint, mod360, rotatePoint } from './boxes.js'
+import { boundingBox, centreOf, midpoint, mod360, rotatePoint } from './boxes.js'
+import { boxLine, snapBox } from './snapping.js'
 
 export const HANDLES = ['lt', 't', 'rt', 'r', 'rb', 'b', 'lb', 'l']
 
@@ -80,4 +81,102 @@ function resizeEdge({ handle, p, q, rotate, width, height }, m) {
   const w = vertical ? width : span
   const h = vertical ? span : height
   return { left: Math.round(centre.x - w / 2), top: Math.round(centre.y - h / 2), width: w, height: h }
+}
+
+// Pointer step for measuring how the drawn box follows the pointer.
+const PROBE = 16
+const AXIS_NAMES = ['x', 'y']
+
+// The drawn box of the frame a resize gives for pointer m, or null.
+function drawnAt(grip, m) {
+  const frame = resizeTo(grip, m)
+  return frame && boundingBox({ ...frame, rotate: grip.rotate })
+}
+
+// How line `share` of the drawn box along `axis` moves per pixel of pointer
+// movement in x and in y. The drawn box of a frame of fixed rotation moves
+// linearly with the pointer, so one step each way measures it.
+function lineGradient(grip, m, axis, share) {
+  const at = (p) => {
+    const box = drawnAt(grip, p)
+    return box && boxLine(box, axis, share)
+  }
+  const here = at(m)
+  return ['x', 'y'].map((k) => {
+    for (const step of [PROBE, -PROBE]) {
+      const there = at({ ...m, [k]: m[k] + step })
+      if (there !== null) return (there - here) / step
+    }
+    return 0
+  })
+}
+
+const dot = (a, b) => a[0] * b[0] + a[1] * b[1]
+
+// The pointer movement that moves the snapped lines by what snapping asks:
+// each constraint is { gradient, by }. Two lines along one direction (a
+// side handle) cannot both be met: the nearer snap is kept.
+function pointerShift(constraints) {
+  if (constraints.length === 2) {
+    const [a, b] = constraints
+    const det = a.gradient[0] * b.gradient[1] - a.gradient[1] * b.gradient[0]
+    if (Math.abs(det) > 1e-6) {
+      return {
+        x: (a.by * b.gradient[1] - b.by * a.gradient[1]) / det,
+        y: (b.by * a.gradient[0] - a.by * b.gradient[0]) / det,
+        kept: constraints,
+      }
+    }
+    constraints = [Math.abs(a.by) <= Math.abs(b.by) ? a : b]
+  }
+  const [c] = constraints
+  const k = c.by / dot(c.gradient, c.gradient)
+  return { x: c.gradient[0] * k, y: c.gradient[1] * k, kept: constraints }
+}
+
+// A resize to pointer m whose drawn box snaps: the lines of the drawn box
+// that follow the pointer snap to the targets (drawn boxes) and the page,
+// whatever the frame's rotation. Returns { frame, guides }; frame is null
+// when the resize turns the frame inside out.
+export function snappedResize(grip, m, targets, page) {
+  const frame = resizeTo(grip, m)
+  const drawn = frame && boundingBox({ ...frame, rotate: grip.rotate })
+  if (!drawn) return { frame, guides: [] }
+  const gradients = {}
+  const shares = {}
+  for (const axis of AXIS_NAMES) {
+    shares[axis] = []
+    for (const share of [0, 1]) {
+      const g = lineGradient(grip, m, axis, share)
+      if (Math.hypot(...g) > 0.1) {
+        gradients[`${axis}${share}`] = g
+        shares[axis].push(share)
+      }
+    }
+  }
+  const snap = snapBox(drawn, targets, page, { shares })
+  const wanted = AXIS_NAMES.filter((axis) => snap.lines[axis] !== null).map((axis) => ({
+    axis,
+    share: snap.lines[axis],
+    gradient: gradients[`${axis}${snap.lines[axis]}`],
+    at: boxLine(drawn, axis, snap.lines[axis]) + (axis === 'x' ? snap.dx : snap.dy),
+  }))
+  if (wanted.length === 0) return { frame, guides: [] }
+  // The frame is whole pixels: a second step takes up what rounding left.
+  let best = { frame, miss: Infinity, kept: [] }
+  let off = wanted.map((c) => ({ ...c, by: c.at - boxLine(drawn, c.axis, c.share) }))
+  const pointer = { ...m }
+  for (let step = 0; step < 2; step++) {
+    const shift = pointerShift(off)
+    pointer.x += shift.x
+    pointer.y += shift.y
+    const next = resizeTo(grip, pointer)
+    if (!next) break
+    const box = boundingBox({ ...next, rotate: grip.rotate })
+    off = shift.kept.map((c) => ({ ...c, by: c.at - boxLine(box, c.axis, c.share) }))
+    const miss = Math.max(...off.map((c) => Math.abs(c.by)))
+    if (miss < best.miss) best = { frame: next, miss, kept: shift.kept }
+  }
+  const kept = new Set(best.kept.map((c) => c.axis))
+  return { frame: best.frame, guides: snap.guides.filter((g) => kept.has(g.axis)) }
 }

@@ -19,19 +19,22 @@ const endOf = (box, axis) => box[AXES[axis].start] + box[AXES[axis].size]
 const pageBox = (page) => ({ left: 0, top: 0, width: page.width, height: page.height })
 
 // The shift along one axis that brings one of the box's lines (those named
-// in `shares`) onto the nearest target line within `distance`, or 0.
+// in `shares`) onto the nearest target line within `distance`, and which
+// line it moves: { shift, share }, share null (shift 0) when none is near.
 function nearestShift(box, axis, shares, targets, distance) {
-  let best = null
+  let best = { shift: 0, share: null }
   for (const share of shares) {
     const from = lineAt(box, axis, share)
     for (const t of targets) {
       for (const ts of EDGES) {
         const d = lineAt(t, axis, ts) - from
-        if (Math.abs(d) <= distance && (best === null || Math.abs(d) < Math.abs(best))) best = d
+        if (Math.abs(d) <= distance && (best.share === null || Math.abs(d) < Math.abs(best.shift))) {
+          best = { shift: d, share }
+        }
       }
     }
   }
-  return best ?? 0
+  return best
 }
 
 // Guide lines where the (snapped) box's lines meet target lines: each
@@ -55,18 +58,23 @@ function guidesOf(box, axis, shares, targets) {
 }
 
 // options.shares: which lines of the box may snap per axis, e.g. a resize
-// by the left handle { x: [0], y: [] }. Returns { dx, dy, guides }.
+// by the left handle { x: [0], y: [] }. Returns { dx, dy, guides, lines }
+// where lines.x and lines.y name the share that snapped (or null).
 export function snapBox(box, others, page, { distance = SNAP_DISTANCE, shares = { x: EDGES, y: EDGES } } = {}) {
   const targets = [pageBox(page), ...others]
-  const dx = nearestShift(box, 'x', shares.x, targets, distance)
-  const dy = nearestShift(box, 'y', shares.y, targets, distance)
-  const moved = { ...box, left: box.left + dx, top: box.top + dy }
+  const x = nearestShift(box, 'x', shares.x, targets, distance)
+  const y = nearestShift(box, 'y', shares.y, targets, distance)
+  const moved = { ...box, left: box.left + x.shift, top: box.top + y.shift }
   return {
-    dx,
-    dy,
+    dx: x.shift,
+    dy: y.shift,
     guides: [...guidesOf(moved, 'x', shares.x, targets), ...guidesOf(moved, 'y', shares.y, targets)],
+    lines: { x: x.share, y: y.share },
   }
 }
+
+// The position of line `share` of a box along `axis` ('x' or 'y').
+export const boxLine = lineAt
 
 const overlaps = (a, b, axis) => startOf(a, axis) < endOf(b, axis) && startOf(b, axis) < endOf(a, axis)
 
@@ -96,12 +104,4 @@ export function neighbourGaps(box, others) {
     }
   }
   return gaps
-}
-
-// The lines a resize handle moves: l, r, t, b and the corners made of them.
-export function handleShares(handle) {
-  return {
-    x: handle.includes('l') ? [0] : handle.includes('r') ? [1] : [],
-    y: handle.includes('t') ? [0] : handle.includes('b') ? [1] : [],
-  }
 }

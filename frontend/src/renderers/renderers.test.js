@@ -160,7 +160,8 @@ describe('renderers with a fake host', () => {
     await nextTick()
     await clickMonth()
     expect(firstColumn()).toEqual(['Feb', 'Jan'])
-    const style = wrapper.find('[qov=qovT] .ka-table-body').attributes('style')
+    const style = wrapper.find('[qov=qovT] .ka-table').attributes('style')
+    expect(style).toContain('font-size')
     expect(style).not.toContain('scale')
   })
 

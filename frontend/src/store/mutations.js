@@ -83,7 +83,7 @@ export default {
   setScale(state, scale) {
     const from = state.canvas.scale
     if (from === scale) return
-    state.kaViews = rescaleViews(state.kaViews, from, scale)
+    rescaleViews(state.kaViews, from, scale)
     state.canvas.scale_backup = from
     state.canvas.scale = scale
   },

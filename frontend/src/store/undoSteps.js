@@ -2,8 +2,8 @@
 // follows it once the canvas has drawn the change.
 import { renderThumbnail } from './thumbnails.js'
 
-// Rendering the page is one long task on a full page: it waits until the
-// steps have stopped for a while and no gesture is running.
+// The picture waits until the steps have stopped for a while and no
+// gesture is running, so it never competes with one.
 const THUMBNAIL_DELAY = 1000
 let thumbnailTimer = 0
 

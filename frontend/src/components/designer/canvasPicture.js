@@ -1,5 +1,5 @@
-// Renders the canvas element into pictures: PNG bytes for exported
-// thumbnails, a small data address for the page strip.
+// Renders the canvas element into the PNG bytes of an exported thumbnail
+// (the page strip draws its own, see pageSketch.js).
 import html2canvas from 'html2canvas'
 
 // Pictures show the page, never the editing marks of a selection.
@@ -8,10 +8,10 @@ function hideOutlines(doc) {
   for (const frame of doc.querySelectorAll('.ka-frame')) frame.style.outline = 'none'
 }
 
-async function draw(element, scale) {
+async function draw(element) {
   return html2canvas(element, {
     backgroundColor: null,
-    scale,
+    scale: 1,
     logging: false,
     useCORS: true,
     ignoreElements: isEditingMark,
@@ -20,12 +20,7 @@ async function draw(element, scale) {
 }
 
 export async function canvasPngBytes(element) {
-  const canvas = await draw(element, 1)
+  const canvas = await draw(element)
   const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'))
   return Array.from(new Uint8Array(await blob.arrayBuffer()))
-}
-
-export async function canvasThumbnail(element) {
-  const canvas = await draw(element, 0.25)
-  return canvas.toDataURL('image/png')
 }

@@ -9,10 +9,10 @@
 import { markRaw } from 'vue'
 import { currentPage } from '../mutations.js'
 import { bandSelection, pressedSelection } from '../../model/selection.js'
-import { resizeTo, startResize } from '../../model/resize.js'
+import { resizeTo, snappedResize, startResize } from '../../model/resize.js'
 import { canvasPixels } from '../../model/geometry.js'
 import { boundingBox, mod360, unionBox } from '../../model/boxes.js'
-import { handleShares, neighbourGaps, snapBox } from '../../model/snapping.js'
+import { neighbourGaps, snapBox } from '../../model/snapping.js'
 import { isPickable } from '../../model/layers.js'
 
 const FRAME = ['left', 'top', 'width', 'height', 'rotate']
@@ -126,21 +126,17 @@ const DRAG = {
     ctx.commit('setComponentStyles', styles)
     ctx.commit('setGesture', { ...g, ...marks, readout: readoutOf(frames, point) })
   },
-  // The first movement after the press is not used. An unturned frame
-  // snaps the edges its handle moves.
+  // The first movement after the press is not used. The lines of the
+  // drawn box that the handle moves snap, turned frames included.
   resize(ctx, g, point) {
     if (!g.primed) return ctx.commit('setGesture', { ...g, primed: true })
     const c = byId(currentPage(ctx.state), g.id)
-    let frame = c && resizeTo(g.grip, point)
+    if (!c) return
+    const { frame, guides } = point.free
+      ? { frame: resizeTo(g.grip, point), guides: [] }
+      : snappedResize(g.grip, point, g.targets, canvasPixels(ctx.state.canvas))
     if (!frame) return
-    let marks = NO_GUIDES
-    if (!point.free && mod360(c.style.rotate || 0) === 0) {
-      const r = snappedResize(frame, g.grip.handle, g.targets, canvasPixels(ctx.state.canvas))
-      if (r.frame.width > 0 && r.frame.height > 0) {
-        frame = r.frame
-        marks = { guides: r.guides, gaps: [] }
-      }
-    }
+    const marks = { guides, gaps: [] }
     setFrame(ctx, c, frame)
     // A fresh inner style makes the content lay itself out again.
     ctx.commit('setComponentMember', { id: c.id, key: 'innerStyle', value: { ...c.innerStyle } })
@@ -161,18 +157,6 @@ const DRAG = {
   band(ctx, g, point) {
     ctx.commit('setGesture', { ...g, to: point })
   },
-}
-
-// The frame of a resize with the edges its handle moves snapped.
-function snappedResize(frame, handle, targets, pageSize) {
-  const shares = handleShares(handle)
-  const snap = snapBox(frame, targets, pageSize, { shares })
-  const next = { ...frame }
-  if (shares.x[0] === 0) Object.assign(next, { left: frame.left + snap.dx, width: frame.width - snap.dx })
-  if (shares.x[0] === 1) next.width = frame.width + snap.dx
-  if (shares.y[0] === 0) Object.assign(next, { top: frame.top + snap.dy, height: frame.height - snap.dy })
-  if (shares.y[0] === 1) next.height = frame.height + snap.dy
-  return { frame: next, guides: snap.guides }
 }
 
 function dragTo(ctx, point) {
