@@ -209,20 +209,11 @@ Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::pa
   });
 }
 
-DecryptViewCodeResult ImportViewCode(const std::filesystem::path& file, std::string_view password,
-                                     const ViewCodeLimits& limits) {
-  DecryptViewCodeResult failed;
+Lib::Result<DecryptViewCodeResult> ImportViewCode(const std::filesystem::path& file, std::string_view password,
+                                                   const ViewCodeLimits& limits) {
   auto reader = RecordReader::Open(file);
-  if (!reader) {
-    failed.Err = reader.error().text;
-    return failed;
-  }
-  auto result = WithoutThrowing([&] { return ReadRecords(*reader, password, limits); });
-  if (!result) {
-    failed.Err = result.error().text;
-    return failed;
-  }
-  return std::move(*result);
+  if (!reader) return std::unexpected(reader.error());
+  return WithoutThrowing([&] { return ReadRecords(*reader, password, limits); });
 }
 
 Lib::Result<std::string> ReadViewCodeInfo(const std::filesystem::path& file) {
