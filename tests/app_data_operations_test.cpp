@@ -7,6 +7,7 @@
 #include "fake_shell_runtime.h"
 #include "lib/sql_text.h"
 #include "store_test_support.h"
+#include "page_answer.h"
 
 namespace {
 
@@ -131,9 +132,9 @@ TEST(DataOperationsDegradedTest, MissingStoresAreReportedNotFollowed) {
   testing_support::FakeShellRuntime runtime;
   app::App app(factories);
   app.startup(&runtime);
-  EXPECT_NE(app.GetVOLUME("")["Error"], "");
-  EXPECT_NE(app.DeleteVOLUME("x"), "");
-  EXPECT_NE(app.QueryBySheetAndField("x", {"y"}, true).Error, "");
+  EXPECT_EQ(testing_support::PageAnswer(app, "GetVOLUME", {""}), json({{"Error", app::kNoStore}}));
+  EXPECT_EQ(testing_support::PageAnswer(app, "DeleteVOLUME", {"x"}), app::kNoStore);
+  EXPECT_EQ(testing_support::PageAnswer(app, "QueryBySheetAndField", {"x", {"y"}, true})["error"], app::kNoStore);
 }
 
 }  // namespace

@@ -175,10 +175,10 @@ TEST(KioskApp, TheRemoteServiceProbesFromTheGivenPort) {
   app::KioskStart kiosk;
   kiosk.RemotePort = 50720;
   app.HandLaunchFile({.Path = "/v/a.QOVC", .Kind = app::kLaunchFileViewCode, .Kiosk = kiosk});
-  std::string started = app.StartRemoteWeb("127.0.0.1");
-  ASSERT_TRUE(started.starts_with("启动成功:")) << started;
-  EXPECT_GE(std::stoi(started.substr(started.find(':') + 1)), 50720);
-  EXPECT_EQ(app.StopRemoteWeb(), "停止成功");
+  auto started = app.StartRemoteWeb("127.0.0.1");
+  ASSERT_TRUE(started && started->starts_with("启动成功:")) << (started ? *started : started.error().text);
+  EXPECT_GE(std::stoi(started->substr(started->find(':') + 1)), 50720);
+  EXPECT_EQ(app.StopRemoteWeb().value(), "停止成功");
 }
 
 }  // namespace

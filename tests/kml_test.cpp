@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "app/operation_answers.h"
 #include "app/operation_catalogue.h"
 #include "case_names.h"
 #include "fake_shell_runtime.h"
@@ -36,9 +37,14 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class KmlRead : public testing::TestWithParam<ReadCase> {};
 
+// The reader's result as the page receives it from ReadKmlFile.
+json PageAnswer(const Lib::Result<Lib::GeoMessage>& read) {
+  return app::OperationAnswer(app::AnswerShape::ErrorRecord, read);
+}
+
 TEST_P(KmlRead, GivesTheGeometryInOrderWithStyles) {
   const ReadCase& c = GetParam();
-  EXPECT_EQ(json(Lib::ReadKml(c.kml)), json::parse(c.want)) << c.label;
+  EXPECT_EQ(PageAnswer(Lib::ReadKml(c.kml)), json::parse(c.want)) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +122,7 @@ class KmlRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(KmlRefused, GivesTheReadersMessageAndNoLists) {
   const RefusedCase& c = GetParam();
-  json got = Lib::ReadKml(c.bytes);
+  json got = PageAnswer(Lib::ReadKml(c.bytes));
   EXPECT_EQ(got["Points"], nullptr);
   EXPECT_EQ(got["LineStrings"], nullptr);
   EXPECT_EQ(got["LinearRings"], nullptr);

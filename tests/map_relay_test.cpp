@@ -76,13 +76,13 @@ class MapRelayTest : public testing::Test {
 
 TEST_F(MapRelayTest, RequestBaiduAPIReturnsTheScriptAddressThroughTheAssetOrigin) {
   EXPECT_FALSE(app.CheckMapAPILoaded());
-  EXPECT_EQ(app.RequestBaiduAPI("K"), Relayed() + "/getscript?v=3.0&ak=K");
+  EXPECT_EQ(app.RequestBaiduAPI("K").value(), Relayed() + "/getscript?v=3.0&ak=K");
   EXPECT_TRUE(app.CheckMapAPILoaded());
   EXPECT_EQ(last_api.get_param_value("v"), "3.0");
 }
 
 TEST_F(MapRelayTest, TheAccessKeyCannotChangeTheRequest) {
-  app.RequestBaiduAPI("K&v=9&x=1 #frag\r\nHost: evil");
+  (void)app.RequestBaiduAPI("K&v=9&x=1 #frag\r\nHost: evil");
   EXPECT_EQ(last_api.path, "/api");
   EXPECT_EQ(last_api.get_param_value("ak"), "K&v=9&x=1 #frag\r\nHost: evil");
   EXPECT_EQ(last_api.get_param_value_count("v"), 1u);
@@ -91,15 +91,18 @@ TEST_F(MapRelayTest, TheAccessKeyCannotChangeTheRequest) {
 }
 
 TEST_F(MapRelayTest, RequestBaiduAPIFailuresAreErrorTextsAndLeaveTheFlag) {
-  EXPECT_EQ(app.RequestBaiduAPI("no-src"), "Error:No URL match found.");
+  auto no_source = app.RequestBaiduAPI("no-src");
+  ASSERT_FALSE(no_source);
+  EXPECT_EQ(no_source.error().text, "No URL match found.");
 
   app.SetMapSettings({Provider(), "127.0.0.1", "static.example", ""});  // system store: the test CA is unknown
-  EXPECT_TRUE(app.RequestBaiduAPI("K").starts_with("Error:"));
+  EXPECT_FALSE(app.RequestBaiduAPI("K"));
 
   app.SetMapSettings({"https://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()), "127.0.0.1",
                       "static.example", provider->CaFile()});
-  std::string unreachable = app.RequestBaiduAPI("secret-key");
-  EXPECT_TRUE(unreachable.starts_with("Error:")) << unreachable;
+  auto answer = app.RequestBaiduAPI("secret-key");
+  ASSERT_FALSE(answer) << *answer;
+  const std::string unreachable = answer.error().text;
   EXPECT_EQ(unreachable.find("secret-key"), std::string::npos) << unreachable;
   EXPECT_FALSE(app.CheckMapAPILoaded());
 }

@@ -8,6 +8,7 @@
 #include "mqtt_broker.h"
 #include "remote_test_support.h"
 #include "store_test_support.h"
+#include "page_answer.h"
 
 namespace {
 
@@ -25,9 +26,12 @@ class MqttUpdatesTest : public remote_test::RemoteServerTest {
     store_test::AddSheet(app_.displaysql()->db, "e-pri", kSheet, {"Name", "Value"}, {"TEXT", "REAL"}, {{"a", "1"}});
   }
 
-  std::string Subscribe(int port, const std::string& extra = "") {
-    return app_.RequestSetRemoteSettings(R"({"Mqtt": {"Enabled": true, "Host": "127.0.0.1", "Port": )" +
-                                         std::to_string(port) + R"(, "Prefix": "site/"})" + extra + "}");
+  nlohmann::json SetSettings(const std::string& settings) {
+    return testing_support::PageAnswer(app_, "RequestSetRemoteSettings", {settings});
+  }
+  nlohmann::json Subscribe(int port, const std::string& extra = "") {
+    return SetSettings(R"({"Mqtt": {"Enabled": true, "Host": "127.0.0.1", "Port": )" + std::to_string(port) +
+                       R"(, "Prefix": "site/"})" + extra + "}");
   }
   std::string State() { return app_.RequestMqttStatus()["State"]; }
   std::int64_t Received() { return app_.RequestMqttStatus()["Messages"]; }
@@ -39,7 +43,7 @@ class MqttUpdatesTest : public remote_test::RemoteServerTest {
   // The answer "/ai" gives to the same form.
   std::string AiAnswer(const std::string& key, const std::string& data, const std::string& replace) {
     auto client = Client();
-    httplib::Headers headers{{"token", app_.RequestGetRemoteToken()}};
+    httplib::Headers headers{{"token", app_.RequestGetRemoteToken().value()}};
     auto res = client.Post("/ai", headers, httplib::Params{{"key", key}, {"data", data}, {"replace", replace}});
     EXPECT_TRUE(res);
     return res ? res->body : "";
@@ -97,8 +101,8 @@ TEST_F(MqttUpdatesTest, MessagesAnswerAsTheAiFormDoes) {
 
 TEST_F(MqttUpdatesTest, SettingsKeepThePasswordToThemselves) {
   ASSERT_EQ(Subscribe(testing_support::UnusedLocalPort(), R"(, "PushLogSize": 5)"), "");
-  ASSERT_EQ(app_.RequestSetRemoteSettings(R"({"Mqtt": {"User": "u", "Passwd": "s3cret"}})"), "");
-  auto page = app_.RequestRemoteSettings();
+  ASSERT_EQ(SetSettings(R"({"Mqtt": {"User": "u", "Passwd": "s3cret"}})"), "");
+  auto page = testing_support::PageAnswer(app_, "RequestRemoteSettings");
   EXPECT_EQ(page["Error"], "");
   EXPECT_EQ(page["PushLogSize"], 5);
   EXPECT_EQ(page["Mqtt"]["Prefix"], "site");
@@ -110,10 +114,10 @@ TEST_F(MqttUpdatesTest, SettingsKeepThePasswordToThemselves) {
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_NE(stored[0][0].find("s3cret"), std::string::npos);
   // Only a new text replaces the password; everything else stays as it was.
-  ASSERT_EQ(app_.RequestSetRemoteSettings(R"({"Mqtt": {"Tls": true}})"), "");
+  ASSERT_EQ(SetSettings(R"({"Mqtt": {"Tls": true}})"), "");
   EXPECT_NE(store_test::Rows(app_.displaysql()->db, "SELECT Value FROM SETTINGS")[0][0].find("s3cret"),
             std::string::npos);
-  ASSERT_EQ(app_.RequestSetRemoteSettings(R"({"Mqtt": {"Enabled": false}})"), "");
+  ASSERT_EQ(SetSettings(R"({"Mqtt": {"Enabled": false}})"), "");
   EXPECT_EQ(State(), "off");
 
   const std::pair<const char*, const char*> refused[] = {
@@ -125,8 +129,8 @@ TEST_F(MqttUpdatesTest, SettingsKeepThePasswordToThemselves) {
       {R"({"Mqtt": {"Enabled": true, "Host": ""}})", "请填写MQTT服务器地址"},
       {R"(not json)", "设置格式无效"},
   };
-  for (const auto& [form, message] : refused) EXPECT_EQ(app_.RequestSetRemoteSettings(form), message) << form;
-  EXPECT_EQ(app_.RequestRemoteSettings()["Mqtt"]["Port"], page["Mqtt"]["Port"]);
+  for (const auto& [form, message] : refused) EXPECT_EQ(SetSettings(form), message) << form;
+  EXPECT_EQ(app_.RequestRemoteSettings().value()["Mqtt"]["Port"], page["Mqtt"]["Port"]);
 }
 
 TEST_F(MqttUpdatesTest, ABrokerThatComesBackIsFoundAgain) {
@@ -196,7 +200,7 @@ TEST_F(MqttUpdatesTest, TlsTrustsOnlyTheSystemsAuthorities) {
   Broker tls_broker(/*tls=*/true);
   tls_broker.Start();
   nlohmann::json settings = {{"Mqtt", {{"Enabled", true}, {"Host", "127.0.0.1"}, {"Port", tls_broker.port()}, {"Tls", true}}}};
-  ASSERT_EQ(app_.RequestSetRemoteSettings(settings.dump()), "");
+  ASSERT_EQ(SetSettings(settings.dump()), "");
   ASSERT_TRUE(WaitFor([&] { return State() == "waiting" && !app_.RequestMqttStatus()["Error"].get<std::string>().empty(); }, 20))
       << app_.RequestMqttStatus().dump();
   EXPECT_FALSE(WaitFor([&] { return State() == "connected"; }, 3));

@@ -33,19 +33,19 @@ TEST_F(CheckUpdateTest, ReturnsTheNoticeAsItCameWhateverTheStatus) {
   service.Routes().Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("wrong", "text/plain"); });
   int port = service.Start();
   app.SetUpdateSettings({"127.0.0.1", port, service.CaFile()});
-  EXPECT_EQ(app.CheckUpdate(), R"({"tags":"A B","A":"first","B":"second"})");
+  EXPECT_EQ(app.CheckUpdate().value(), R"({"tags":"A B","A":"first","B":"second"})");
   status = 500;
-  EXPECT_EQ(app.CheckUpdate(), R"({"tags":"A B","A":"first","B":"second"})");
+  EXPECT_EQ(app.CheckUpdate().value(), R"({"tags":"A B","A":"first","B":"second"})");
 
   // The same service with a certificate the system does not trust.
   app.SetUpdateSettings({"127.0.0.1", port, ""});
-  EXPECT_TRUE(app.CheckUpdate().starts_with("Error:"));
+  EXPECT_FALSE(app.CheckUpdate());
 }
 
 TEST_F(CheckUpdateTest, NoServiceGivesAnErrorText) {
   app.SetUpdateSettings({"127.0.0.1", testing_support::UnusedLocalPort(), ""});
-  std::string got = app.CheckUpdate();
-  EXPECT_TRUE(got.starts_with("Error:")) << got;
+  auto got = app.CheckUpdate();
+  EXPECT_FALSE(got) << *got;
 }
 
 TEST(ReadLicense, ReturnsTheWholeNoticesListThroughTheBridge) {

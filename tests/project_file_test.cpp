@@ -187,9 +187,9 @@ TEST_F(ProjectFileTest, OpeningRenewsTheKeySetAndTakesTheServerKey) {
 
   const auto before = key.Snapshot();
   auto opened = key.DecryptProjectData(Path("a.QOVE"));
-  ASSERT_EQ(opened.Err, "");
-  EXPECT_EQ(opened.ViewData, "view text");
-  EXPECT_EQ(opened.DbData, "database image");
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_EQ(opened->ViewData, "view text");
+  EXPECT_EQ(opened->DbData, "database image");
   EXPECT_NE(key.GetDocumentKey(), before->documentKey);
   EXPECT_NE(key.GetPrivateKeyPEM(), before->localPrivateKey);
   EXPECT_NE(key.GetDisplayPrivateKeyPEM(), before->displayPrivateKey);
@@ -198,16 +198,15 @@ TEST_F(ProjectFileTest, OpeningRenewsTheKeySetAndTakesTheServerKey) {
   Core::KeyMaterial with_server_key = SharedKeys();
   with_server_key.serverKey = "server-key-of-the-file";
   ASSERT_TRUE(Core::WriteProjectFile(with_server_key, Path("b.QOVE"), "db", "v"));
-  ASSERT_EQ(key.DecryptProjectData(Path("b.QOVE")).Err, "");
+  ASSERT_TRUE(key.DecryptProjectData(Path("b.QOVE")));
   EXPECT_EQ(key.GetServerKey(), "server-key-of-the-file");
 
-  // A failed opening returns no data and leaves the key set as it was.
+  // A failed opening leaves the key set as it was.
   const auto kept = key.Snapshot();
   WriteFile(Path("cut.QOVE"), ReadFile(Path("b.QOVE")).substr(0, 500));
   auto failed = key.DecryptProjectData(Path("cut.QOVE"));
-  EXPECT_NE(failed.Err, "");
-  EXPECT_EQ(failed.ViewData, "");
-  EXPECT_EQ(failed.DbData, "");
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().text, "");
   EXPECT_EQ(key.Snapshot(), kept);
 }
 

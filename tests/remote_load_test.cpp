@@ -21,7 +21,7 @@ using RemoteLoadTest = remote_test::RemoteServerTest;
 TEST_F(RemoteLoadTest, SixtyFourClientsPushIntoOneTable) {
   store_test::AddSheet(app_.displaysql()->db, "e1111111-1111-4111-8111-111111111111", kSheet, {"Id", "N"},
                        {"TEXT", "REAL"}, {});
-  const std::string token = app_.RequestGetRemoteToken();
+  const std::string token = app_.RequestGetRemoteToken().value();
   std::atomic<int> ok{0}, server_errors{0}, failures{0}, other_answers{0};
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
 

@@ -42,7 +42,7 @@ class PostHandlersTest : public remote_test::RemoteServerTest {
     return res->body;
   }
   std::string Ai(const httplib::MultipartFormDataItems& items) {
-    auto res = Client().Post("/ai", {{"token", app_.RequestGetRemoteToken()}}, items);
+    auto res = Client().Post("/ai", {{"token", app_.RequestGetRemoteToken().value()}}, items);
     EXPECT_TRUE(res);
     if (!res) return "no answer";
     EXPECT_EQ(res->status, 200);
@@ -57,7 +57,7 @@ class PostHandlersTest : public remote_test::RemoteServerTest {
 
 TEST_F(PostHandlersTest, OnlyPostPassesTheCommonStart) {
   auto qov = Client().Get("/qovpost", {{"Cookie", "QOV=" + cookie_}});
-  auto ai = Client().Get("/ai", {{"token", app_.RequestGetRemoteToken()}});
+  auto ai = Client().Get("/ai", {{"token", app_.RequestGetRemoteToken().value()}});
   ASSERT_TRUE(qov && ai);
   EXPECT_EQ(qov->status, 405);
   EXPECT_EQ(ai->status, 405);
@@ -170,7 +170,7 @@ TEST_F(PostHandlersTest, FieldOrderAndMalformedBodies) {
   // Of a repeated field the first value counts.
   EXPECT_EQ(QovpostText({{"type", "PostTypeDisplayGetComponent", "", ""}, {"type", "Component", "", ""}}), "");
   // A URL-encoded body comes before the query.
-  auto ai = Client().Post("/ai?key=" + kComponent + "&data=1", {{"token", app_.RequestGetRemoteToken()}}, "key=short",
+  auto ai = Client().Post("/ai?key=" + kComponent + "&data=1", {{"token", app_.RequestGetRemoteToken().value()}}, "key=short",
                           "application/x-www-form-urlencoded");
   ASSERT_TRUE(ai);
   EXPECT_EQ(ai->body, "未知操作，程序未支持。");

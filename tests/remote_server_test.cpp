@@ -176,7 +176,7 @@ TEST_F(RemoteServerTest, TemplateFilesCarryTypesAndRanges) {
 }
 
 TEST_F(RemoteServerTest, LoginExchange) {
-  std::string pw = app_.RequestGetRemotePasswd();
+  std::string pw = app_.RequestGetRemotePasswd().value();
   struct Case {
     const char* what;
     std::string body;
@@ -236,7 +236,7 @@ TEST_F(RemoteServerTest, CookieAndTokenFollowRenewals) {
   EXPECT_EQ(status_with_cookie(*Lib::JwtSignHmac(claims_json, std::string(32, 'x'))), "/") << "another key";
   EXPECT_EQ(status_with_cookie(""), "/") << "empty cookie";
 
-  app_.ReqestResetRemoteSessionPasswd();
+  ASSERT_TRUE(app_.ReqestResetRemoteSessionPasswd());
   EXPECT_EQ(status_with_cookie(before), "/") << "a cookie from before the renewal";
   EXPECT_EQ(status_with_cookie(LoginCookie()), "/QOV/templates/static");
 
@@ -244,18 +244,18 @@ TEST_F(RemoteServerTest, CookieAndTokenFollowRenewals) {
     auto res = Client().Post("/ai", headers, "", "application/x-www-form-urlencoded");
     return res ? res->body : std::string("no answer");
   };
-  std::string token = app_.RequestGetRemoteToken();
+  std::string token = app_.RequestGetRemoteToken().value();
   EXPECT_EQ(ai({{"TOKEN", token}}), "请正确配置key字段") << "header names ignore case";
   EXPECT_EQ(ai({{"token", ""}}), "请配置token属性");
   EXPECT_EQ(ai({}), "请配置token属性");
   EXPECT_EQ(ai({{"token", token + "0"}}), "token检查失败");
   app_.ReqestResetRemoteSessionToken();
   EXPECT_EQ(ai({{"token", token}}), "token检查失败") << "the token from before the renewal";
-  EXPECT_EQ(ai({{"token", app_.RequestGetRemoteToken()}}), "请正确配置key字段");
+  EXPECT_EQ(ai({{"token", app_.RequestGetRemoteToken().value()}}), "请正确配置key字段");
 }
 
 TEST_F(RemoteServerTest, GuessingIsBrakedPerAddress) {
-  std::string token = app_.RequestGetRemoteToken();
+  std::string token = app_.RequestGetRemoteToken().value();
   auto ai = [&](const std::string& with) {
     auto res = Client().Post("/ai", {{"token", with}}, "", "application/x-www-form-urlencoded");
     return res ? res->body : std::string("no answer");
@@ -263,7 +263,7 @@ TEST_F(RemoteServerTest, GuessingIsBrakedPerAddress) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(ai(token + "0"), "token检查失败");
   // This address must now wait: even the right credentials are not checked.
   EXPECT_EQ(ai(token), "token检查失败");
-  nlohmann::json login = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd()}};
+  nlohmann::json login = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd().value()}};
   auto logged_in = Client().Post("/checklogin", login.dump(), "application/json");
   ASSERT_TRUE(logged_in);
   EXPECT_EQ(logged_in->status, 401);
@@ -277,8 +277,8 @@ TEST_F(RemoteServerTest, GuessingIsBrakedPerAddress) {
 TEST_F(RemoteServerTest, PostsFromPagesOfOtherSitesAreRefused) {
   const std::string here = "http://127.0.0.1:" + std::to_string(port_);
   const std::string cookie = "QOV=" + LoginCookie();
-  const std::string token = app_.RequestGetRemoteToken();
-  nlohmann::json login = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd()}};
+  const std::string token = app_.RequestGetRemoteToken().value();
+  nlohmann::json login = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd().value()}};
   struct Case {
     const char* method;
     const char* path;
@@ -318,15 +318,16 @@ TEST_F(RemoteServerTest, PostsFromPagesOfOtherSitesAreRefused) {
 
 class RemoteLifecycleTest : public RemoteServerTest {
  protected:
-  void TearDown() override { app_.StopRemoteWeb(); }
-  static int PortOf(const std::string& started) {
-    EXPECT_TRUE(started.starts_with("启动成功:")) << started;
-    return started.starts_with("启动成功:") ? std::stoi(started.substr(std::string("启动成功:").size())) : -1;
+  void TearDown() override { (void)app_.StopRemoteWeb(); }
+  static int PortOf(const Lib::Result<std::string>& started) {
+    const bool ok = started && started->starts_with("启动成功:");
+    EXPECT_TRUE(ok) << (started ? *started : started.error().text);
+    return ok ? std::stoi(started->substr(std::string("启动成功:").size())) : -1;
   }
 };
 
 TEST_F(RemoteLifecycleTest, StartStopAndStatus) {
-  EXPECT_EQ(app_.StopRemoteWeb(), "停止成功") << "before any start";
+  EXPECT_EQ(app_.StopRemoteWeb().value(), "停止成功") << "before any start";
   EXPECT_EQ(app_.StatusRemoteWeb(), -1);
 
   bool first_free = bool(Platform::TryListen("127.0.0.1", app::kFirstServerPort));
@@ -340,10 +341,10 @@ TEST_F(RemoteLifecycleTest, StartStopAndStatus) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
 
-  EXPECT_EQ(app_.StopRemoteWeb(), "停止成功");
+  EXPECT_EQ(app_.StopRemoteWeb().value(), "停止成功");
   EXPECT_EQ(app_.StatusRemoteWeb(), -1);
   EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/"));
-  EXPECT_EQ(app_.StopRemoteWeb(), "停止成功") << "stopping twice";
+  EXPECT_EQ(app_.StopRemoteWeb().value(), "停止成功") << "stopping twice";
 
   // A new start probes from the first port again.
   EXPECT_EQ(PortOf(app_.StartRemoteWeb("127.0.0.1")), port);
@@ -373,7 +374,7 @@ TEST_F(RemoteLifecycleTest, ProbesPastATakenPort) {
   ASSERT_TRUE(held || !Platform::TryListen("127.0.0.1", app::kFirstServerPort));
 
   testing::internal::CaptureStdout();
-  std::string started = app_.StartRemoteWeb("127.0.0.1");
+  auto started = app_.StartRemoteWeb("127.0.0.1");
   std::string out = testing::internal::GetCapturedStdout();
   ::close(holder);
   int port = PortOf(started);
@@ -385,10 +386,10 @@ TEST_F(RemoteLifecycleTest, ProbesPastATakenPort) {
 
 TEST_F(RemoteLifecycleTest, HostOfAnotherMachineFails) {
   testing::internal::CaptureStdout();
-  std::string started = app_.StartRemoteWeb("192.0.2.1");  // documentation range: never ours
+  auto started = app_.StartRemoteWeb("192.0.2.1");  // documentation range: never ours
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(started.find("启动成功"), std::string::npos);
-  EXPECT_NE(started.find("192.0.2.1:50620"), std::string::npos) << started;
+  ASSERT_FALSE(started);
+  EXPECT_NE(started.error().text.find("192.0.2.1:50620"), std::string::npos) << started.error().text;
   EXPECT_NE(out.find("Port 50619 is already in use\n"), std::string::npos);
   EXPECT_EQ(app_.StatusRemoteWeb(), -1);
 }
@@ -401,7 +402,7 @@ TEST_F(RemoteLifecycleTest, StopCutsOpenConnectionsAtOnce) {
   EXPECT_NE(idle.ReadAnswer().find("200 OK"), std::string::npos);
 
   auto start = Clock::now();
-  EXPECT_EQ(app_.StopRemoteWeb(), "停止成功");
+  EXPECT_EQ(app_.StopRemoteWeb().value(), "停止成功");
   EXPECT_EQ(idle.ReadToClose(), "");
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "the keep-alive connection waited for its time-out";
 }
@@ -412,9 +413,9 @@ TEST_F(RemoteLifecycleTest, BoundOperationsThroughTheCatalogue) {
   EXPECT_FALSE(catalogue.Call(app_, "StartRemoteWeb", json::array({5})));
   auto info = catalogue.Call(app_, "ReqestResetRemoteSession", json::array());
   ASSERT_TRUE(info);
-  EXPECT_EQ((*info)["Passwd"], app_.RequestGetRemotePasswd());
-  EXPECT_EQ((*info)["Token"], app_.RequestGetRemoteToken());
-  EXPECT_EQ(*catalogue.Call(app_, "RequestGetRemoteToken", json::array()), app_.RequestGetRemoteToken());
+  EXPECT_EQ((*info)["Passwd"], app_.RequestGetRemotePasswd().value());
+  EXPECT_EQ((*info)["Token"], app_.RequestGetRemoteToken().value());
+  EXPECT_EQ(*catalogue.Call(app_, "RequestGetRemoteToken", json::array()), app_.RequestGetRemoteToken().value());
   auto addresses = catalogue.Call(app_, "RequestIPAddress", json::array());
   ASSERT_TRUE(addresses);
   ASSERT_FALSE(addresses->empty());
@@ -455,7 +456,7 @@ TEST_F(RemoteConnectionTest, SilentPeerTimesOut) {
 // A peer that keeps every read within the read time-out still cannot make
 // its request last: the head and the body each have a deadline.
 TEST_F(RemoteConnectionTest, DribblingPeersAreCutAtTheRequestsDeadline) {
-  const std::string token = app_.RequestGetRemoteToken();
+  const std::string token = app_.RequestGetRemoteToken().value();
   struct Case {
     const char* name;
     std::string sent_at_once;
@@ -499,7 +500,7 @@ TEST_F(RemoteConnectionTest, IdleKeepAliveConnectionsYieldToWaitingOnes) {
 }
 
 TEST_F(RemoteConnectionTest, BodyOverTheBoundIsRefused) {
-  std::string token = app_.RequestGetRemoteToken();
+  std::string token = app_.RequestGetRemoteToken().value();
   auto res = Client().Post("/ai", {{"token", token}}, "key=" + std::string(5000, 'k'), "application/x-www-form-urlencoded");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 413);
@@ -525,7 +526,7 @@ TEST_F(RemoteConnectionTest, UnreadBodyDoesNotBecomeTheNextRequest) {
 // and dribbled bodies, a byte a second. The server keeps answering others
 // at once, and closes what that address opens past its share.
 TEST_F(RemoteServerTest, SlowPeersDoNotStallOthers) {
-  const std::string token = app_.RequestGetRemoteToken();
+  const std::string token = app_.RequestGetRemoteToken().value();
   const Platform::HttpServerOptions defaults;
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 200; ++i) {

@@ -63,7 +63,7 @@ class RemoteServerTest : public ::testing::Test {
   // The "QOV" cookie value of a successful login.
   std::string LoginCookie() {
     auto client = Client();
-    nlohmann::json body = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd()}};
+    nlohmann::json body = {{"username", "qov"}, {"password", app_.RequestGetRemotePasswd().value()}};
     auto res = client.Post("/checklogin", body.dump(), "application/json");
     EXPECT_TRUE(res);
     if (!res) return {};

@@ -54,18 +54,17 @@ class ViewCodeFileTest : public testsupport::TempDirTest {
     return ReadFile(path);
   }
 
-  Core::DecryptViewCodeResult Read(const std::string& file, const std::string& password = "pw",
-                                   const Core::ViewCodeLimits& limits = {}) {
+  Lib::Result<Core::DecryptViewCodeResult> Read(const std::string& file, const std::string& password = "pw",
+                                                const Core::ViewCodeLimits& limits = {}) {
     WriteFile(Path("in.QOVC"), file);
     return Core::ImportViewCode(Path("in.QOVC"), password, limits);
   }
 
-  static void ExpectNoData(const Core::DecryptViewCodeResult& r) {
-    EXPECT_NE(r.Err, "");
-    EXPECT_EQ(r.ViewData, "");
-    EXPECT_EQ(r.DbData, "");
-    EXPECT_EQ(r.ViewInfo, "");
-    EXPECT_EQ(r.ServerKey, "");
+  // The reader's error text, or "" when it read the file.
+  static std::string ErrorOf(const Lib::Result<Core::DecryptViewCodeResult>& r) { return r ? "" : r.error().text; }
+
+  static void ExpectNoData(const Lib::Result<Core::DecryptViewCodeResult>& r) {
+    EXPECT_NE(ErrorOf(r), "");
   }
 };
 
@@ -78,11 +77,11 @@ TEST_F(ViewCodeFileTest, RoundTripsEverything) {
   for (const auto& c : cases) {
     const std::string file = Write(c.db, c.view, c.info, c.password);
     auto r = Read(file, c.password);
-    ASSERT_EQ(r.Err, "");
-    EXPECT_EQ(r.DbData, c.db);
-    EXPECT_EQ(r.ViewData, c.view);
-    EXPECT_EQ(r.ViewInfo, c.info);
-    EXPECT_EQ(r.ServerKey, SharedKeys().serverKey);
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_EQ(r->DbData, c.db);
+    EXPECT_EQ(r->ViewData, c.view);
+    EXPECT_EQ(r->ViewInfo, c.info);
+    EXPECT_EQ(r->ServerKey, SharedKeys().serverKey);
     EXPECT_EQ(Core::ReadViewCodeInfo(Path("in.QOVC")).value(), c.info);
   }
 }
@@ -94,9 +93,9 @@ TEST_F(ViewCodeFileTest, KeySetExportAndImportLeaveTheKeySetAlone) {
   const auto before = key.Snapshot();
   ASSERT_TRUE(key.ExportViewCode(Path("k.QOVC"), "image bytes", "view", "info", "pw"));
   auto r = Core::ImportViewCode(Path("k.QOVC"), "pw");
-  ASSERT_EQ(r.Err, "");
-  EXPECT_EQ(r.DbData, "image bytes");
-  EXPECT_EQ(r.ServerKey, key.GetServerKey());
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(r->DbData, "image bytes");
+  EXPECT_EQ(r->ServerKey, key.GetServerKey());
   Core::ImportViewCode(Path("k.QOVC"), "wrong");
   EXPECT_EQ(key.Snapshot(), before);
 }
@@ -153,14 +152,14 @@ TEST_F(ViewCodeFileTest, WrongPasswordAndForeignFilesGiveNoData) {
   for (const auto& password : wrong) {
     auto answer = Read(file, password);
     ExpectNoData(answer);
-    EXPECT_EQ(answer.Err, "密码错误") << password;
+    EXPECT_EQ(ErrorOf(answer), "密码错误") << password;
   }
 
   ASSERT_TRUE(Core::WriteProjectFile(SharedKeys(), Path("p.QOVE"), "db", "view"));
   auto project = Core::ImportViewCode(Path("p.QOVE"), "pw");
   ExpectNoData(project);
-  EXPECT_EQ(project.Err, "不是视图编码文件");  // record 2 is no RSA block
-  EXPECT_EQ(Read("plain text, no records").Err, "不是视图编码文件");
+  EXPECT_EQ(ErrorOf(project), "不是视图编码文件");  // record 2 is no RSA block
+  EXPECT_EQ(ErrorOf(Read("plain text, no records")), "不是视图编码文件");
 
   ExpectNoData(Read(""));
   ExpectNoData(Core::ImportViewCode(Path("missing.QOVC"), "pw"));
@@ -169,8 +168,8 @@ TEST_F(ViewCodeFileTest, WrongPasswordAndForeignFilesGiveNoData) {
     ExpectNoData(Read(file.substr(0, s.offset + s.size / 2)));
     if (s.offset + s.size < seal.offset) ExpectNoData(Read(file.substr(0, s.offset + s.size)));
   }
-  EXPECT_EQ(Read(file.substr(0, seal.offset + seal.size / 2)).Err, Core::kDamagedFile);
-  EXPECT_EQ(Read(file.substr(0, seal.offset)).Err, "");  // no seal: a file of an older copy
+  EXPECT_EQ(ErrorOf(Read(file.substr(0, seal.offset + seal.size / 2))), Core::kDamagedFile);
+  EXPECT_EQ(ErrorOf(Read(file.substr(0, seal.offset))), "");  // no seal: a file of an older copy
 }
 
 TEST_F(ViewCodeFileTest, VersionAndIdentityMessages) {
@@ -179,20 +178,20 @@ TEST_F(ViewCodeFileTest, VersionAndIdentityMessages) {
   const auto with = [&](int record, const std::string& plain) {
     return testsupport::WithPayload(file, Msg(record), Lib::EncryptData(x.l, plain).value());
   };
-  EXPECT_EQ(Read(with(10, "1.0.1")).Err, "程序版本太低，请升级到最新版本！");
-  EXPECT_EQ(Read(with(10, "1.0")).Err, "view code: unsupported format version");
-  EXPECT_EQ(Read(with(10, "one")).Err, "Malformed version: one");
-  EXPECT_EQ(Read(with(10, "v1.0.0")).Err, "view code: unsupported format version");  // same number, other text
+  EXPECT_EQ(ErrorOf(Read(with(10, "1.0.1"))), "程序版本太低，请升级到最新版本！");
+  EXPECT_EQ(ErrorOf(Read(with(10, "1.0"))), "view code: unsupported format version");
+  EXPECT_EQ(ErrorOf(Read(with(10, "one"))), "Malformed version: one");
+  EXPECT_EQ(ErrorOf(Read(with(10, "v1.0.0"))), "view code: unsupported format version");  // same number, other text
   // Even the same version, enciphered afresh, changes bytes the seal covers.
-  EXPECT_EQ(Read(with(10, "1.0.0")).Err, Core::kDamagedFile);
-  EXPECT_EQ(Read(with(8, "QOVE")).Err, "未知文件类型");
-  EXPECT_EQ(Read(with(9, "Dalvero!")).Err, "未知程序文件");
-  EXPECT_EQ(Read(with(11, "maker")).Err, "未知程序所有邮箱");
-  EXPECT_EQ(Read(with(12, "owner")).Err, "未知程序所有邮箱");
-  EXPECT_EQ(Read(with(13, "site")).Err, "未知程序官网地址");
-  EXPECT_EQ(Read(with(14, "report")).Err, "未知问题报告地址");
+  EXPECT_EQ(ErrorOf(Read(with(10, "1.0.0"))), Core::kDamagedFile);
+  EXPECT_EQ(ErrorOf(Read(with(8, "QOVE"))), "未知文件类型");
+  EXPECT_EQ(ErrorOf(Read(with(9, "Dalvero!"))), "未知程序文件");
+  EXPECT_EQ(ErrorOf(Read(with(11, "maker"))), "未知程序所有邮箱");
+  EXPECT_EQ(ErrorOf(Read(with(12, "owner"))), "未知程序所有邮箱");
+  EXPECT_EQ(ErrorOf(Read(with(13, "site"))), "未知程序官网地址");
+  EXPECT_EQ(ErrorOf(Read(with(14, "report"))), "未知问题报告地址");
   // An index outside the key table is what a wrong password makes of e.
-  EXPECT_EQ(Read(testsupport::WithPayload(file, Msg(3), Lib::EncryptData(x.b, "2").value())).Err, "密码错误");
+  EXPECT_EQ(ErrorOf(Read(testsupport::WithPayload(file, Msg(3), Lib::EncryptData(x.b, "2").value()))), "密码错误");
 }
 
 TEST_F(ViewCodeFileTest, IterationCountsOutsideTheWritersRangeAreRefused) {
@@ -208,8 +207,8 @@ TEST_F(ViewCodeFileTest, DecompressedImageIsBounded) {
   const std::string file = Write(std::string(1 << 20, 'a'), "view");
   auto refused = Read(file, "pw", {.maxDbImage = (1 << 20) - 1});
   ExpectNoData(refused);
-  EXPECT_EQ(refused.Err, "database image larger than 1048575 bytes");
-  EXPECT_EQ(Read(file, "pw", {.maxDbImage = 1 << 20}).DbData.size(), std::size_t{1} << 20);
+  EXPECT_EQ(ErrorOf(refused), "database image larger than 1048575 bytes");
+  EXPECT_EQ(Read(file, "pw", {.maxDbImage = 1 << 20})->DbData.size(), std::size_t{1} << 20);
 }
 
 // Every altered byte costs a whole password derivation, so each checked
@@ -231,9 +230,7 @@ TEST_P(ViewCodeCheckedMessageTest, EveryChangedByteIsRefused) {
     std::string altered = file;
     altered[i] ^= 0x01;
     auto r = Read(altered);
-    EXPECT_NE(r.Err, "") << "byte " << i;
-    EXPECT_EQ(r.DbData, "");
-    EXPECT_EQ(r.ViewData, "");
+    EXPECT_NE(ErrorOf(r), "") << "byte " << i;
   }
 }
 
@@ -248,8 +245,8 @@ TEST_F(ViewCodeFileTest, ChangedUncheckedRecordsNeverCrashTheReader) {
       std::string altered = file;
       altered[i] ^= 0x80;
       auto r = Read(altered);
-      if (r.Err.empty()) {
-        EXPECT_EQ(r.DbData, "tiny db");
+      if (r) {
+        EXPECT_EQ(r->DbData, "tiny db");
       }
     }
   }

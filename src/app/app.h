@@ -102,7 +102,7 @@ class App {
   nlohmann::json GetSQL();
   int GetSocketPort();
   std::string GetSocketToken();
-  std::string SendFileToFront(const std::string& path);
+  Lib::Result<std::string> SendFileToFront(const std::string& path);
   bool CheckMapAPILoaded();
   void SetupAppMode(const std::string& mode);
   void UIEmitComponentsData(const std::vector<nlohmann::json>& values);  // also the event handler
@@ -113,44 +113,44 @@ class App {
   void HandLaunchFile(LaunchFile file);
   // Bound: returns the waiting file and forgets it (both fields empty: none).
   LaunchFile TakeLaunchFile();
-  // Bound: remembers the page shown of the unattended view; "" or "Error:…".
+  // Bound: remembers the page shown of the unattended view.
   // Does nothing unless the program was started with --display.
-  std::string RememberKioskPage(const std::string& page);
+  Lib::Status RememberKioskPage(const std::string& page);
   // Bound: milliseconds since each sheet of the display store was last updated.
   std::map<std::string, long long> GetSheetUpdateAges();
 
   // --- remote update server operations ---------------------------------------
-  std::string StartRemoteWeb(const std::string& host);
-  std::string StopRemoteWeb();
+  Lib::Result<std::string> StartRemoteWeb(const std::string& host);
+  Lib::Result<std::string> StopRemoteWeb();
   int StatusRemoteWeb();
   void RegisterUI();
-  std::vector<std::string> RequestIPAddress();
+  Lib::Result<std::vector<std::string>> RequestIPAddress();
   Core::RemoteSessionInfo ReqestResetRemoteSession();
-  std::string ReqestResetRemoteSessionPasswd();
-  std::string ReqestResetRemoteSessionToken();
-  std::string RequestGetRemotePasswd();
-  std::string RequestGetRemoteToken();
+  Lib::Result<std::string> ReqestResetRemoteSessionPasswd();
+  Lib::Result<std::string> ReqestResetRemoteSessionToken();
+  Lib::Result<std::string> RequestGetRemotePasswd();
+  Lib::Result<std::string> RequestGetRemoteToken();
   // Connection and body settings of servers started from now on.
   void SetRemoteServerOptions(const Platform::HttpServerOptions& options);
-  // The view's remote settings for the page (see remote_settings.h), with
-  // "Error" empty, or the error alone.
-  nlohmann::json RequestRemoteSettings();
+  // The view's remote settings for the page (see remote_settings.h).
+  Lib::Result<nlohmann::json> RequestRemoteSettings();
   // Stores the page's settings in the display store and applies them (push
-  // log size, MQTT subscription): "" or the message for the user.
-  std::string RequestSetRemoteSettings(const std::string& settings);
+  // log size, MQTT subscription); an error is the message for the user.
+  Lib::Status RequestSetRemoteSettings(const std::string& settings);
   nlohmann::json RequestMqttStatus();
 
   // data catalogue operations
-  std::map<std::string, std::string> GetVOLUME(const std::string& key);
-  std::string DeleteVOLUME(const std::string& key);
-  Editor::QueryBySheetAndFieldResult QueryBySheetAndField(const std::string& sheet,
-                                                          const std::vector<std::string>& fields, bool display);
+  Lib::Result<std::map<std::string, std::string>> GetVOLUME(const std::string& key);
+  Lib::Status DeleteVOLUME(const std::string& key);
+  Lib::Result<Editor::QueryBySheetAndFieldResult> QueryBySheetAndField(const std::string& sheet,
+                                                                       const std::vector<std::string>& fields,
+                                                                       bool display);
   // map and notices operations
-  std::string RequestBaiduAPI(const std::string& ak);
-  Lib::GeoMessage ReadKmlFile(const std::string& viewid, const std::string& comid);
+  Lib::Result<std::string> RequestBaiduAPI(const std::string& ak);
+  Lib::Result<Lib::GeoMessage> ReadKmlFile(const std::string& viewid, const std::string& comid);
   std::string KMLReplaceString(const std::string& text);
-  std::string CheckUpdate();
-  std::string ReadLicense();
+  Lib::Result<std::string> CheckUpdate();
+  Lib::Result<std::string> ReadLicense();
   // Where map and update requests go (defaults: the build settings) and the
   // origin the page addresses assets under (set by the FileLoader).
   void SetMapSettings(MapSettings settings);
@@ -159,29 +159,31 @@ class App {
   MapRelay Relay();
 
   // workbook import operations
-  // Imports every sheet of the workbook at `path` into the editor store;
-  // "" on success, else "Error:" and the reason. `flag` has no effect.
-  std::string ImportDataToDB(const std::string& path, bool flag);
+  // Imports every sheet of the workbook at `path` into the editor store.
+  // `flag` has no effect.
+  Lib::Status ImportDataToDB(const std::string& path, bool flag);
 
   // project, file and media operations
-  std::string SelectFileDialog(const std::string& pattern);
-  std::string OpenFileDialog(const std::string& pattern, const std::string& viewid, const std::string& comid,
-                             bool usename);
-  std::string RequestSavePath(const std::string& path, const std::string& pattern);
-  std::string AppUIWriteFile(const std::string& viewid, const std::string& comid, const std::string& bytes);
-  std::string OpenFile(const std::string& viewid, const std::string& comid);
-  std::string RequestSaveProject(const std::string& path, const std::string& viewdata);
-  std::string ReqestOpenProjectData(const std::string& path);
-  std::string ReqestNewProject();
-  std::string ReqestExportViewCode(const std::string& path, const std::string& viewdata, const std::string& docinfo,
-                                   const std::string& password);
-  std::string RequestViewCodeInfo(const std::string& path);
-  ImportViewCodeResult ReqestImportViewCode(const std::string& path, const std::string& password);
-  std::string ReqestSaveViewCode(const std::string& path, const std::string& viewdata, const std::string& password);
-  std::string FetchImgToBase64(const std::string& url);
-  std::string FetchImgToBase64Local(const std::string& address);
-  std::string NewImg(double width, double height);
-  std::string WriteToCache(const std::string& dataurl);
+  Lib::Result<std::string> SelectFileDialog(const std::string& pattern);
+  Lib::Result<std::string> OpenFileDialog(const std::string& pattern, const std::string& viewid,
+                                          const std::string& comid, bool usename);
+  Lib::Result<std::string> RequestSavePath(const std::string& path, const std::string& pattern);
+  Lib::Result<std::string> AppUIWriteFile(const std::string& viewid, const std::string& comid,
+                                          const std::string& bytes);
+  Lib::Status OpenFile(const std::string& viewid, const std::string& comid);
+  Lib::Result<std::string> RequestSaveProject(const std::string& path, const std::string& viewdata);
+  Lib::Result<std::string> ReqestOpenProjectData(const std::string& path);
+  Lib::Status ReqestNewProject();
+  Lib::Result<std::string> ReqestExportViewCode(const std::string& path, const std::string& viewdata,
+                                                const std::string& docinfo, const std::string& password);
+  Lib::Result<std::string> RequestViewCodeInfo(const std::string& path);
+  Lib::Result<ImportViewCodeResult> ReqestImportViewCode(const std::string& path, const std::string& password);
+  Lib::Result<std::string> ReqestSaveViewCode(const std::string& path, const std::string& viewdata,
+                                              const std::string& password);
+  Lib::Result<std::string> FetchImgToBase64(const std::string& url);
+  std::string FetchImgToBase64Local(const std::string& address);  // "" when there is no such image
+  Lib::Result<std::string> NewImg(double width, double height);
+  Lib::Result<std::string> WriteToCache(const std::string& dataurl);
 
  private:
   AppFactories factories_;

@@ -6,60 +6,47 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/operation_answers.h"
 #include "platform/free_memory.h"
 
 namespace app {
 
-namespace {
-
-// Only after a failed start-up is a store missing.
-constexpr const char* kNoStore = "数据库未初始化";
-
-}  // namespace
-
-std::map<std::string, std::string> App::GetVOLUME(const std::string& key) {
-  std::map<std::string, std::string> result{{"Error", ""}};
+Lib::Result<std::map<std::string, std::string>> App::GetVOLUME(const std::string& key) {
   auto store = memsql_;
-  if (!store) {
-    result["Error"] = kNoStore;
-    return result;
-  }
-  auto fail = [&](const Lib::Error& error) {
-    result["Error"] = error.text;
-    return result;
-  };
+  if (!store) return Lib::NotReady(kNoStore);
+  std::map<std::string, std::string> result;
   if (key.empty()) {
-    if (auto listed = store->importNames(result); !listed) return fail(listed.error());
+    if (auto listed = store->importNames(result); !listed) return std::unexpected(listed.error());
     return result;
   }
   auto sheets = store->sheetNames(key, result);
-  if (!sheets) return fail(sheets.error());
+  if (!sheets) return std::unexpected(sheets.error());
   if (*sheets) return result;
   // Not an import key: list the fields of the table it names, if any.
   auto columns = store->tableColumns(key);
-  if (!columns) return fail(columns.error());
+  if (!columns) return std::unexpected(columns.error());
   for (const auto& column : *columns) result[column.name] = column.name + " " + column.type;
   return result;
 }
 
-std::string App::DeleteVOLUME(const std::string& key) {
+Lib::Status App::DeleteVOLUME(const std::string& key) {
   auto store = memsql_;
-  if (!store) return kNoStore;
+  if (!store) return Lib::NotReady(kNoStore);
   auto deleted = store->deleteImport(key);
   Platform::ReleaseFreeMemory();  // the dropped tables' pages and journal
-  if (!deleted) return deleted.error().text;
-  return "";
+  return deleted;
 }
 
-Editor::QueryBySheetAndFieldResult App::QueryBySheetAndField(const std::string& sheet,
-                                                             const std::vector<std::string>& fields, bool display) {
+Lib::Result<Editor::QueryBySheetAndFieldResult> App::QueryBySheetAndField(const std::string& sheet,
+                                                                          const std::vector<std::string>& fields,
+                                                                          bool display) {
   auto store = display ? displaysql_ : memsql_;
-  if (!store) return {kNoStore, std::nullopt};
-  if (fields.empty()) return {"field_key empty", std::nullopt};
+  if (!store) return Lib::NotReady(kNoStore);
+  if (fields.empty()) return Lib::InvalidArgument("field_key empty");
   auto rows = store->queryFields(sheet, fields);
-  if (!rows) return {rows.error().text, std::nullopt};
-  if (rows->empty()) return {"", std::nullopt};
-  return {"", std::move(*rows)};
+  if (!rows) return std::unexpected(rows.error());
+  if (rows->empty()) return Editor::QueryBySheetAndFieldResult{std::nullopt};
+  return Editor::QueryBySheetAndFieldResult{std::move(*rows)};
 }
 
 }  // namespace app

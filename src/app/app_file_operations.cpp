@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/operation_answers.h"
 #include "editor/media_rows.h"
 #include "lib/file_io.h"
 #include "lib/media_type.h"
@@ -21,8 +22,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kNoStore = "数据库未初始化";
-constexpr const char* kNotChosen = "Error:没有选择文件";
+constexpr const char* kNotChosen = "没有选择文件";
 
 // The last path element (after the last slash or backslash).
 std::string BaseName(const std::string& path) {
@@ -30,16 +30,16 @@ std::string BaseName(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-// The open dialog's path: an error or a cancel becomes the page's "Error:" text.
+// The open dialog's path; a cancel is an error too.
 Lib::Result<std::string> AskOpenPath(Platform::ShellRuntime* ctx, const std::string& display_name,
                                      const std::string& pattern) {
-  if (ctx == nullptr) return Lib::Fail(std::string("Error:") + kNoStore);
+  if (ctx == nullptr) return Lib::NotReady(kNoStore);
   Platform::FileDialogOptions options;
   options.title = "选择文件";
   options.filters = {{display_name, pattern}};
   auto path = ctx->OpenFileDialog(options);
-  if (!path) return Lib::Fail("Error:" + path.error().text);
-  if (path->empty()) return Lib::Fail(kNotChosen);
+  if (!path) return std::unexpected(path.error());
+  if (path->empty()) return Lib::Refused(kNotChosen);
   return path;
 }
 
@@ -101,72 +101,70 @@ Lib::Result<std::string> WriteOpenCopy(const std::string& stored_name, const std
 
 }  // namespace
 
-std::string App::SelectFileDialog(const std::string& pattern) {
+Lib::Result<std::string> App::SelectFileDialog(const std::string& pattern) {
   // The filter lists only the pattern's files, whatever its name mentions.
   std::string display_name = pattern.find("QOVE") != std::string::npos   ? "编辑视图(*.QOVE);编码视图(*.QOVC)"
                              : pattern.find("QOVC") != std::string::npos ? "编码视图(*.QOVC)"
                                                                          : pattern;
-  auto path = AskOpenPath(ctx_, display_name, pattern);
-  return path ? *path : path.error().text;
+  return AskOpenPath(ctx_, display_name, pattern);
 }
 
-std::string App::OpenFileDialog(const std::string& pattern, const std::string& viewid, const std::string& comid,
-                                bool usename) {
+Lib::Result<std::string> App::OpenFileDialog(const std::string& pattern, const std::string& viewid,
+                                             const std::string& comid, bool usename) {
   auto path = AskOpenPath(ctx_, pattern, pattern);
-  if (!path) return path.error().text;
+  if (!path) return path;
   auto data = Lib::ReadWholeFile(*path);
-  if (!data) return "Error:" + data.error().text;
-  if (!memsql_) return std::string("Error:") + kNoStore;
+  if (!data) return std::unexpected(data.error());
+  if (!memsql_) return Lib::NotReady(kNoStore);
   const std::string name = BaseName(*path);
   // Always the editor store: media are picked while designing.
   if (auto stored = Editor::PutMedia(*memsql_, viewid, comid, name, *data); !stored)
-    return "Error:" + stored.error().text;
+    return std::unexpected(stored.error());
   if (usename) return MediaName(viewid, comid, name);
   auto type = Lib::GetMIMEType(name);
   return MediaName(viewid, comid, type ? *type : std::string());
 }
 
-std::string App::RequestSavePath(const std::string& path, const std::string& pattern) {
+Lib::Result<std::string> App::RequestSavePath(const std::string& path, const std::string& pattern) {
   auto dot = pattern.find('.');
   std::string suffix;
   if (dot != std::string::npos) suffix = pattern.substr(dot + 1, pattern.find('.', dot + 1) - dot - 1);
   std::string chosen = path;
   if (chosen.empty()) {
-    if (ctx_ == nullptr) return std::string("Error:") + kNoStore;
+    if (ctx_ == nullptr) return Lib::NotReady(kNoStore);
     Platform::FileDialogOptions options;
     options.title = "保存文件";
     options.filters = {{(suffix == "QOVC" ? "编码视图(" : "编辑视图(") + pattern + ")", pattern}};
     auto answer = ctx_->SaveFileDialog(options);
-    if (!answer) return "Error:" + answer.error().text;
-    if (answer->empty()) return kNotChosen;
+    if (!answer) return std::unexpected(answer.error());
+    if (answer->empty()) return Lib::Refused(kNotChosen);
     chosen = *answer;
   }
   if (dot == std::string::npos || BaseName(chosen).find('.') != std::string::npos) return chosen;
   return chosen + "." + suffix;
 }
 
-std::string App::AppUIWriteFile(const std::string& viewid, const std::string& comid, const std::string& bytes) {
-  if (!memsql_) return std::string("Error:") + kNoStore;
+Lib::Result<std::string> App::AppUIWriteFile(const std::string& viewid, const std::string& comid,
+                                             const std::string& bytes) {
+  if (!memsql_) return Lib::NotReady(kNoStore);
   if (auto stored = Editor::PutMedia(*memsql_, viewid, comid, comid + ".png", DecodeBytes(bytes)); !stored)
-    return "Error:" + stored.error().text;
+    return std::unexpected(stored.error());
   return viewid + "QOV" + comid + ".png";
 }
 
-std::string App::OpenFile(const std::string& viewid, const std::string& comid) {
+Lib::Status App::OpenFile(const std::string& viewid, const std::string& comid) {
   auto store = StoreForMode();
-  if (!store) return kNoStore;
+  if (!store) return Lib::NotReady(kNoStore);
   auto row = Editor::GetMedia(*store, viewid, comid);
-  if (!row) {
-    const auto& failure = row.error();
-    if (failure.step == Editor::MediaReadError::Step::Read) return "无法读取数据:" + failure.text;
-    return failure.text;
-  }
-  if (!row->has_value()) return "查询不到数据";
+  if (!row && row.error().Is(Lib::ErrorKind::Io)) return Lib::IoFailure("无法读取数据:" + row.error().text);
+  if (!row) return std::unexpected(row.error());
+  if (!row->has_value()) return Lib::NotFound("查询不到数据");
   auto copy = WriteOpenCopy((*row)->Name, (*row)->Data);
-  if (!copy) return "写入失败：" + copy.error().text;
-  if (ctx_ == nullptr) return std::string("打开失败：") + kNoStore;
-  if (auto opened = ctx_->OpenWithDefaultApplication(*copy); !opened) return "打开失败：" + opened.error().text;
-  return "";
+  if (!copy) return Lib::IoFailure("写入失败：" + copy.error().text);
+  if (ctx_ == nullptr) return Lib::NotReady(std::string("打开失败：") + kNoStore);
+  if (auto opened = ctx_->OpenWithDefaultApplication(*copy); !opened)
+    return Lib::Fail("打开失败：" + opened.error().text);
+  return {};
 }
 
 }  // namespace app

@@ -7,15 +7,14 @@
 
 namespace app {
 
-std::string App::ImportDataToDB(const std::string& path, bool /*flag*/) {
-  std::string result = [&]() -> std::string {
+Lib::Status App::ImportDataToDB(const std::string& path, bool /*flag*/) {
+  Lib::Status result = [&]() -> Lib::Status {
     Editor::EditorXlsx importer;
-    if (auto st = importer.Open(path); !st) return "Error:" + st.error().text;
+    if (auto st = importer.Open(path); !st) return st;
     auto store = memsql();
-    if (!store) return "Error:" + StartupError().value_or("the editor store is not available");
+    if (!store) return Lib::NotReady(StartupError().value_or("the editor store is not available"));
     std::lock_guard lock(store->Mutex);
-    if (auto st = importer.CopyDataToDB(store->db); !st) return "Error:" + st.error().text;
-    return "";
+    return importer.CopyDataToDB(store->db);
   }();
   // Once the importer is gone: the reader's and SQLite's working memory of
   // a large import.

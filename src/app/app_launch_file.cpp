@@ -37,16 +37,15 @@ LaunchFile App::TakeLaunchFile() {
   return taken;
 }
 
-std::string App::RememberKioskPage(const std::string& page) {
+Lib::Status App::RememberKioskPage(const std::string& page) {
   const std::string view = Fields().kioskview;
-  if (view.empty()) return "";
+  if (view.empty()) return {};
   // Page ids are 21 letters and digits; nothing else goes into the file.
   if (page.size() != 21 || !std::ranges::all_of(page, [](unsigned char c) { return std::isalnum(c) != 0; }))
-    return "Error:not a page id";
+    return Lib::InvalidArgument("not a page id");
   auto file = KioskPageFile();
-  if (!file) return "Error:" + file.error().text;
-  auto saved = app::RememberKioskPage(*file, view, page);
-  return saved ? "" : "Error:" + saved.error().text;
+  if (!file) return std::unexpected(file.error());
+  return app::RememberKioskPage(*file, view, page);
 }
 
 void App::kioskTokenViewOpened(const std::string& path, const std::string& password) {

@@ -23,10 +23,10 @@ Lib::Result<Lib::ImageCache> Cache() {
 
 }  // namespace
 
-std::string App::FetchImgToBase64(const std::string& url) {
+Lib::Result<std::string> App::FetchImgToBase64(const std::string& url) {
   // "scheme://host[:port]" and the rest, as the client takes them.
   auto scheme_end = url.find("://");
-  if (scheme_end == std::string::npos) return "ERROR unsupported address " + url;
+  if (scheme_end == std::string::npos) return Lib::InvalidArgument("unsupported address " + url);
   auto host_end = url.find_first_of("/?#", scheme_end + 3);
   std::string origin = url.substr(0, host_end);
   std::string target = host_end == std::string::npos ? "/" : url.substr(host_end);
@@ -34,7 +34,7 @@ std::string App::FetchImgToBase64(const std::string& url) {
   if (auto fragment = target.find('#'); fragment != std::string::npos) target.resize(fragment);
   if (target.empty()) target = "/";
   auto reply = Platform::HttpGet(origin, target);
-  if (!reply) return "ERROR " + reply.error().text;
+  if (!reply) return std::unexpected(reply.error());
   return Lib::Base64Encode(reply->body);
 }
 
@@ -43,14 +43,16 @@ std::string App::FetchImgToBase64Local(const std::string& address) {
   return cache ? Lib::FetchImgToBase64Local(*cache, address) : std::string();
 }
 
-std::string App::NewImg(double width, double height) {
+Lib::Result<std::string> App::NewImg(double width, double height) {
   auto cache = Cache();
-  return cache ? Lib::NewImg(*cache, width, height) : cache.error().text;
+  if (!cache) return std::unexpected(cache.error());
+  return Lib::NewImg(*cache, width, height);
 }
 
-std::string App::WriteToCache(const std::string& dataurl) {
+Lib::Result<std::string> App::WriteToCache(const std::string& dataurl) {
   auto cache = Cache();
-  return cache ? Lib::WriteToCache(*cache, dataurl) : cache.error().text;
+  if (!cache) return std::unexpected(cache.error());
+  return Lib::WriteToCache(*cache, dataurl);
 }
 
 }  // namespace app

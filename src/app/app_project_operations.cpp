@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/operation_answers.h"
 #include "build_settings.h"
 #include "core/view_code_file.h"
 
@@ -17,9 +18,8 @@ namespace app {
 
 namespace {
 
-constexpr const char* kNoStore = "数据库未初始化";
-constexpr const char* kBadPath = "Error:文件路径有误";
-constexpr const char* kBadSize = "Error:数据大小异常";
+constexpr const char* kBadPath = "文件路径有误";
+constexpr const char* kBadSize = "数据大小异常";
 constexpr const char* kDamagedViewData = "视图数据已损坏";
 constexpr const char* kDamagedDocInfo = "文档信息已损坏";
 
@@ -31,19 +31,19 @@ std::string ViewCodePassword(const std::string& password) {
 
 bool PathTooShort(const std::string& path) { return path.size() < 3; }
 
-// Backs up `store` and hands the image to `write`.
+// Backs up `store` and hands the image to `write`; `done` is the success text.
 template <class Write>
-std::string WriteFromBackup(Editor::EditorSQL& store, Write write, const char* done) {
+Lib::Result<std::string> WriteFromBackup(Editor::EditorSQL& store, Write write, const char* done) {
   auto image = store.Backup();
-  if (!image) return "Error:" + image.error().text;
-  if (auto written = write(image->bytes()); !written) return "Error:" + written.error().text;
+  if (!image) return std::unexpected(image.error());
+  if (auto written = write(image->bytes()); !written) return std::unexpected(written.error());
   return done;
 }
 
 // The information is JSON; the view data is the page's own text form,
 // which must at least be text (valid UTF-8), as everything the page reads.
 Lib::Status ExpectJson(const std::string& text, const char* message) {
-  if (!nlohmann::json::accept(text)) return Lib::Fail(message);
+  if (!nlohmann::json::accept(text)) return Lib::Corrupt(message);
   return {};
 }
 
@@ -51,24 +51,24 @@ Lib::Status ExpectText(const std::string& text, const char* message) {
   try {
     (void)nlohmann::json(text).dump();  // refuses invalid UTF-8
   } catch (const nlohmann::json::type_error&) {
-    return Lib::Fail(message);
+    return Lib::Corrupt(message);
   }
   return {};
 }
 
 }  // namespace
 
-std::string App::RequestSaveProject(const std::string& path, const std::string& viewdata) {
-  if (PathTooShort(path)) return kBadPath;
-  if (viewdata.empty()) return kBadSize;
-  if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
+Lib::Result<std::string> App::RequestSaveProject(const std::string& path, const std::string& viewdata) {
+  if (PathTooShort(path)) return Lib::InvalidArgument(kBadPath);
+  if (viewdata.empty()) return Lib::InvalidArgument(kBadSize);
+  if (!memsql_ || !key_) return Lib::NotReady(kNoStore);
   return WriteFromBackup(
       *memsql_, [&](std::string_view image) { return key_->EncryptProjectData(path, image, viewdata); },
       "保存完成");
 }
 
-std::string App::ReqestOpenProjectData(const std::string& path) {
-  if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
+Lib::Result<std::string> App::ReqestOpenProjectData(const std::string& path) {
+  if (!memsql_ || !key_) return Lib::NotReady(kNoStore);
   // The store is restored only from a file read and checked whole, and the
   // key set is renewed only after that.
   auto project = key_->DecryptProjectData(path, [&](const Core::DecryptProjectResult& read) -> Lib::Status {
@@ -77,21 +77,20 @@ std::string App::ReqestOpenProjectData(const std::string& path) {
     if (!image) return std::unexpected(image.error());
     return memsql_->Restore(*image);
   });
-  if (!project.Err.empty()) return "Error:" + project.Err;
-  return project.ViewData;
+  if (!project) return std::unexpected(project.error());
+  return std::move(project->ViewData);
 }
 
-std::string App::ReqestNewProject() {
-  if (!memsql_) return kNoStore;
-  if (auto cleared = memsql_->Clear(); !cleared) return cleared.error().text;
-  return "";
+Lib::Status App::ReqestNewProject() {
+  if (!memsql_) return Lib::NotReady(kNoStore);
+  return memsql_->Clear();
 }
 
-std::string App::ReqestExportViewCode(const std::string& path, const std::string& viewdata, const std::string& docinfo,
-                                      const std::string& password) {
-  if (PathTooShort(path)) return kBadPath;
-  if (viewdata.empty() || docinfo.empty()) return kBadSize;
-  if (!memsql_ || !key_) return std::string("Error:") + kNoStore;
+Lib::Result<std::string> App::ReqestExportViewCode(const std::string& path, const std::string& viewdata,
+                                                   const std::string& docinfo, const std::string& password) {
+  if (PathTooShort(path)) return Lib::InvalidArgument(kBadPath);
+  if (viewdata.empty() || docinfo.empty()) return Lib::InvalidArgument(kBadSize);
+  if (!memsql_ || !key_) return Lib::NotReady(kNoStore);
   return WriteFromBackup(
       *memsql_,
       [&](std::string_view image) {
@@ -100,34 +99,34 @@ std::string App::ReqestExportViewCode(const std::string& path, const std::string
       "导出完成");
 }
 
-std::string App::RequestViewCodeInfo(const std::string& path) {
-  if (PathTooShort(path)) return kBadPath;
+Lib::Result<std::string> App::RequestViewCodeInfo(const std::string& path) {
+  if (PathTooShort(path)) return Lib::InvalidArgument(kBadPath);
   auto info = Core::ReadViewCodeInfo(path);
-  if (!info) return "Error:" + info.error().text;
-  if (auto json = ExpectJson(*info, kDamagedDocInfo); !json) return "Error:" + json.error().text;
-  return *info;
+  if (!info) return std::unexpected(info.error());
+  if (auto json = ExpectJson(*info, kDamagedDocInfo); !json) return std::unexpected(json.error());
+  return info;
 }
 
-ImportViewCodeResult App::ReqestImportViewCode(const std::string& path, const std::string& password) {
-  if (!displaysql_) return {"", "", kNoStore};
+Lib::Result<ImportViewCodeResult> App::ReqestImportViewCode(const std::string& path, const std::string& password) {
+  if (!displaysql_) return Lib::NotReady(kNoStore);
   auto view = Core::ImportViewCode(path, ViewCodePassword(password));
-  if (!view.Err.empty()) return {"", "", view.Err};
+  if (!view) return std::unexpected(view.error());
   // The information follows the store: whatever fails keeps both as they were.
-  Lib::Status checked = ExpectText(view.ViewData, kDamagedViewData);
-  if (checked) checked = ExpectJson(view.ViewInfo, kDamagedDocInfo);
-  if (checked) checked = displaysql_->Restore(view.DbData);
-  if (!checked) return {"", "", checked.error().text};
-  UpdateFields([&](PlainFields& f) { f.displayinfo = view.ViewInfo; });
+  if (auto text = ExpectText(view->ViewData, kDamagedViewData); !text) return std::unexpected(text.error());
+  if (auto json = ExpectJson(view->ViewInfo, kDamagedDocInfo); !json) return std::unexpected(json.error());
+  if (auto restored = displaysql_->Restore(view->DbData); !restored) return std::unexpected(restored.error());
+  UpdateFields([&](PlainFields& f) { f.displayinfo = view->ViewInfo; });
   displayViewOpened();
   kioskTokenViewOpened(path, ViewCodePassword(password));
-  return {std::move(view.ViewData), std::move(view.ViewInfo), ""};
+  return ImportViewCodeResult{std::move(view->ViewData), std::move(view->ViewInfo)};
 }
 
-std::string App::ReqestSaveViewCode(const std::string& path, const std::string& viewdata, const std::string& password) {
-  if (PathTooShort(path)) return kBadPath;
+Lib::Result<std::string> App::ReqestSaveViewCode(const std::string& path, const std::string& viewdata,
+                                                 const std::string& password) {
+  if (PathTooShort(path)) return Lib::InvalidArgument(kBadPath);
   const std::string docinfo = Fields().displayinfo;
-  if (viewdata.empty() || docinfo.empty()) return kBadSize;
-  if (!displaysql_ || !key_) return std::string("Error:") + kNoStore;
+  if (viewdata.empty() || docinfo.empty()) return Lib::InvalidArgument(kBadSize);
+  if (!displaysql_ || !key_) return Lib::NotReady(kNoStore);
   return WriteFromBackup(
       *displaysql_,
       [&](std::string_view image) {

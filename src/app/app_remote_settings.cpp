@@ -3,30 +3,28 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/operation_answers.h"
 #include "app/remote_settings.h"
 
 namespace app {
 
-nlohmann::json App::RequestRemoteSettings() {
-  if (!displaysql_) return {{"Error", "Error:数据库未初始化"}};
+Lib::Result<nlohmann::json> App::RequestRemoteSettings() {
+  if (!displaysql_) return Lib::NotReady(kNoStore);
   auto settings = ReadRemoteSettings(*displaysql_);
-  if (!settings) return {{"Error", "Error:" + settings.error().text}};
-  nlohmann::json page = ToPage(*settings);
-  page["Error"] = "";
-  return page;
+  if (!settings) return std::unexpected(settings.error());
+  return ToPage(*settings);
 }
 
-std::string App::RequestSetRemoteSettings(const std::string& settings) {
-  if (!displaysql_) return "Error:数据库未初始化";
+Lib::Status App::RequestSetRemoteSettings(const std::string& settings) {
+  if (!displaysql_) return Lib::NotReady(kNoStore);
   auto current = ReadRemoteSettings(*displaysql_);
-  if (!current) return current.error().text;
+  if (!current) return std::unexpected(current.error());
   auto page = nlohmann::json::parse(settings, nullptr, /*allow_exceptions=*/false);
   auto next = FromPage(page, *current);
-  if (!next) return next.error().text;
-  if (auto written = WriteRemoteSettings(*displaysql_, *next); !written) return written.error().text;
+  if (!next) return std::unexpected(next.error());
+  if (auto written = WriteRemoteSettings(*displaysql_, *next); !written) return written;
   pushlog_->SetSize(next->push_log_size);
-  if (auto applied = mqtt_->Apply(next->mqtt); !applied) return applied.error().text;
-  return "";
+  return mqtt_->Apply(next->mqtt);
 }
 
 nlohmann::json App::RequestMqttStatus() { return mqtt_->Status(); }

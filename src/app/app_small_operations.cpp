@@ -18,12 +18,11 @@ int App::GetSocketPort() { return editorweb_ ? editorweb_->GetPort() : 0; }
 
 std::string App::GetSocketToken() { return editorweb_ ? editorweb_->GetToken() : std::string(); }
 
-std::string App::SendFileToFront(const std::string& path) {
+Lib::Result<std::string> App::SendFileToFront(const std::string& path) {
   // Only carried template files are readable this way; the file system never is.
   static constexpr std::string_view kTemplates = "templates/static/";
-  if (!path.starts_with(kTemplates)) return "Error:open " + path + ": file does not exist";
-  auto file = Platform::FindCarriedFile(path);
-  if (!file) return "Error:open " + path + ": file does not exist";
+  auto file = path.starts_with(kTemplates) ? Platform::FindCarriedFile(path) : std::nullopt;
+  if (!file) return Lib::NotFound("open " + path + ": file does not exist");
   return std::string(*file);
 }
 

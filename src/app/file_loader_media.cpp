@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/file_loader.h"
+#include "app/operation_answers.h"
 #include "editor/media_rows.h"
 #include "lib/media_type.h"
 
@@ -65,22 +66,12 @@ void FileLoader::serveMedia(AssetResponse& w, const AssetRequest& r) {
   std::string view_id = before.empty() ? std::string() : before.substr(1);
 
   auto store = app_.StoreForMode();
-  if (!store) return Refuse(w, "Error:ServeHTTP Select " + r.path + " failed");
+  if (!store) return Refuse(w, ErrorText("ServeHTTP Select " + r.path + " failed"));
   auto row = Editor::GetMedia(*store, view_id, com_id);
-  if (!row) {
-    using Step = Editor::MediaReadError::Step;
-    const auto& failure = row.error();
-    switch (failure.step) {
-      case Step::Select:
-        return Refuse(w, "Error:ServeHTTP Select " + r.path + " failed");
-      case Step::Read:
-        return Refuse(w, "Error:ServeHTTP Could not read file " + r.path);
-      case Step::Close:
-        return Refuse(w, failure.row_read ? "Error:ServeHTTP Could not read file " + r.path
-                                          : "Error:ServeHTTP " + r.path + " " + failure.text);
-    }
-  }
-  if (!row->has_value()) return Refuse(w, "Error:ServeHTTP No " + r.path + " file");
+  if (!row)
+    return Refuse(w, row.error().Is(Lib::ErrorKind::Io) ? ErrorText("ServeHTTP Could not read file " + r.path)
+                                                         : ErrorText("ServeHTTP Select " + r.path + " failed"));
+  if (!row->has_value()) return Refuse(w, ErrorText("ServeHTTP No " + r.path + " file"));
 
   auto& media = **row;
   auto type = Lib::GetMIMEType(media.Name);

@@ -1,4 +1,5 @@
-// What importing a view code file hands to the page. Plain value.
+// What importing a view code file hands to the page; its "Error" member is
+// added by the answer.
 #pragma once
 
 #include <string>
@@ -10,11 +11,10 @@ namespace app {
 struct ImportViewCodeResult {
   std::string ObjData;  // the view document text
   std::string DocInfo;  // the document information text
-  std::string Error;    // empty on success
 };
 
 inline void to_json(nlohmann::json& j, const ImportViewCodeResult& r) {
-  j = nlohmann::json{{"ObjData", r.ObjData}, {"DocInfo", r.DocInfo}, {"Error", r.Error}};
+  j = nlohmann::json{{"ObjData", r.ObjData}, {"DocInfo", r.DocInfo}};
 }
 
 }  // namespace app

@@ -28,10 +28,10 @@ std::optional<in_addr> Ipv4Form(const sockaddr* addr) {
 
 }  // namespace
 
-std::vector<std::string> App::RequestIPAddress() {
+Lib::Result<std::vector<std::string>> App::RequestIPAddress() {
   std::vector<std::string> list{"127.0.0.1"};
   ifaddrs* all = nullptr;
-  if (::getifaddrs(&all) != 0) return {std::string("Error:") + std::strerror(errno)};
+  if (::getifaddrs(&all) != 0) return Lib::IoFailure(std::strerror(errno));
   for (ifaddrs* ifa = all; ifa != nullptr; ifa = ifa->ifa_next) {
     if (ifa->ifa_addr == nullptr) continue;
     auto v4 = Ipv4Form(ifa->ifa_addr);

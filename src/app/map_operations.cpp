@@ -47,37 +47,27 @@ MapRelay App::Relay() {
   return MapRelay(map_settings_, asset_origin_);
 }
 
-std::string App::RequestBaiduAPI(const std::string& ak) {
+Lib::Result<std::string> App::RequestBaiduAPI(const std::string& ak) {
   MapRelay relay = Relay();
   auto body = relay.FetchScriptLoader(ak);
-  if (!body) return "Error:" + body.error().text;
+  if (!body) return std::unexpected(body.error());
   auto address = FirstSource(*body);
-  if (!address) return "Error:No URL match found.";
+  if (!address) return Lib::NotFound("No URL match found.");
   UpdateFields([](PlainFields& f) { f.mapapiloaded = true; });
   return relay.ToOrigin(*address);
 }
 
-Lib::GeoMessage App::ReadKmlFile(const std::string& viewid, const std::string& comid) {
-  Lib::GeoMessage out;
-  if (!ctx()) {
-    out.Error = "no window to ask in";
-    return out;
-  }
+Lib::Result<Lib::GeoMessage> App::ReadKmlFile(const std::string& viewid, const std::string& comid) {
+  if (!ctx()) return Lib::NotReady("no window to ask in");
   Platform::FileDialogOptions options;
   options.title = "选择文件";
   options.filters = {{"KML文件(*.kml)", "*.kml"}};
   auto path = ctx()->OpenFileDialog(options);
-  if (!path) {
-    out.Error = path.error().text;
-    return out;
-  }
+  if (!path) return std::unexpected(path.error());
   // A cancelled dialog gives an empty path, which fails here; so do a
   // directory, a device, a FIFO and a file too large to be a map outline.
   auto bytes = Lib::ReadWholeFile(*path, kLargestKmlFile);
-  if (!bytes) {
-    out.Error = bytes.error().text;
-    return out;
-  }
+  if (!bytes) return std::unexpected(bytes.error());
   return Lib::ReadKml(*bytes);
 }
 

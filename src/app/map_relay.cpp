@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/operation_answers.h"
 #include "lib/percent_encoding.h"
 #include "platform/http_get.h"
 
@@ -77,7 +78,7 @@ void MapRelay::Relay(AssetResponse& w, const std::string& origin, const std::str
   auto reply = Platform::HttpGet(origin, target, options);
   if (!reply) {
     w.status = 400;
-    w.body = "Error:" + reply.error().text;
+    w.body = ErrorText(reply.error().text);
     return;
   }
   // The provider's own status is not passed on: the page only needs the body.

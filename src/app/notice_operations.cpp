@@ -7,21 +7,19 @@
 
 namespace app {
 
-std::string App::CheckUpdate() {
+Lib::Result<std::string> App::CheckUpdate() {
   UpdateSettings settings;
   {
     std::lock_guard lock(outgoing_mutex_);
     settings = update_settings_;
   }
-  auto notice = FetchUpdateNotice(settings);
-  if (!notice) return "Error:" + notice.error().text;
-  return std::move(*notice);
+  return FetchUpdateNotice(settings);
 }
 
-std::string App::ReadLicense() {
+Lib::Result<std::string> App::ReadLicense() {
   static constexpr std::string_view kPath = "templates/static/license.txt";
   auto file = Platform::FindCarriedFile(kPath);
-  if (!file) return "open " + std::string(kPath) + ": file does not exist";
+  if (!file) return Lib::NotFound("open " + std::string(kPath) + ": file does not exist");
   return std::string(*file);
 }
 

@@ -1,5 +1,6 @@
 // The one catalogue of bound operations: name, argument types and how the
-// result becomes JSON. The shell dispatches page calls through it and the
+// result becomes JSON (an operation that can fail names the shape of its
+// answer, see operation_answers.h). The shell dispatches page calls through it and the
 // page's `window.dalvero.App.<Operation>` wrappers are generated from
 // Describe(). A call whose arguments do not match is refused before the
 // operation runs.
@@ -17,6 +18,7 @@
 
 #include "app/app.h"
 #include "app/bridge_codec.h"
+#include "app/operation_answers.h"
 #include "lib/result.h"
 
 namespace app {
@@ -45,13 +47,24 @@ class OperationCatalogue {
 
   OperationCatalogue();
 
+  // An operation that cannot fail: its value is the answer.
   template <class R, class... A>
   void Add(const std::string& name, R (App::*method)(A...));
+  // An operation that can fail: `shape` says how its answer tells the page.
+  template <class T, class... A>
+  void Add(const std::string& name, Lib::Result<T> (App::*method)(A...), AnswerShape shape);
+  template <class R, class... A, class ToAnswer>
+  void AddOperation(const std::string& name, R (App::*method)(A...), ToAnswer to_answer);
 
   std::map<std::string, Operation> operations_;
 };
 
 namespace detail {
+
+template <class T>
+inline constexpr bool kIsResult = false;
+template <class T>
+inline constexpr bool kIsResult<Lib::Result<T>> = true;
 
 template <class T>
 Lib::Result<ArgOf<T>> DecodeArg(const std::string& op, const nlohmann::json& args, std::size_t index) {
@@ -71,6 +84,17 @@ Lib::Result<ArgOf<T>> DecodeArg(const std::string& op, const nlohmann::json& arg
 
 template <class R, class... A>
 void OperationCatalogue::Add(const std::string& name, R (App::*method)(A...)) {
+  static_assert(!detail::kIsResult<R>, "an operation that can fail names its answer shape");
+  AddOperation(name, method, [](auto&& value) { return nlohmann::json(value); });
+}
+
+template <class T, class... A>
+void OperationCatalogue::Add(const std::string& name, Lib::Result<T> (App::*method)(A...), AnswerShape shape) {
+  AddOperation(name, method, [shape](const Lib::Result<T>& result) { return OperationAnswer(shape, result); });
+}
+
+template <class R, class... A, class ToAnswer>
+void OperationCatalogue::AddOperation(const std::string& name, R (App::*method)(A...), ToAnswer to_answer) {
   Operation op;
   constexpr bool kVariadic = (std::is_same_v<ArgOf<A>, AnyValues> || ...);
   static_assert(!kVariadic || sizeof...(A) == 1, "any values take every argument");
@@ -80,7 +104,7 @@ void OperationCatalogue::Add(const std::string& name, R (App::*method)(A...)) {
   } else {
     op.arg_types = {ArgCodec<ArgOf<A>>::kTypeName...};
   }
-  op.invoke = [name, method](App& app, const nlohmann::json& args) -> Lib::Result<nlohmann::json> {
+  op.invoke = [name, method, to_answer](App& app, const nlohmann::json& args) -> Lib::Result<nlohmann::json> {
     return [&]<std::size_t... I>(std::index_sequence<I...>) -> Lib::Result<nlohmann::json> {
       std::tuple<Lib::Result<ArgOf<A>>...> decoded{detail::DecodeArg<A>(name, args, I)...};
       std::optional<Lib::Error> refused;
@@ -94,7 +118,7 @@ void OperationCatalogue::Add(const std::string& name, R (App::*method)(A...)) {
         (app.*method)(std::move(*std::get<I>(decoded))...);
         return nlohmann::json();
       } else {
-        return nlohmann::json((app.*method)(std::move(*std::get<I>(decoded))...));
+        return to_answer((app.*method)(std::move(*std::get<I>(decoded))...));
       }
     }(std::index_sequence_for<A...>{});
   };

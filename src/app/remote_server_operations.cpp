@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 constexpr int kPortsProbed = 100;
-constexpr const char* kNoSession = "Error:remote session is not available";
+constexpr const char* kNoSession = "remote session is not available";
 }  // namespace
 
 void App::RegisterUI() {
@@ -29,9 +29,9 @@ void App::SetRemoteServerOptions(const Platform::HttpServerOptions& options) {
   remote_options_ = options;
 }
 
-std::string App::StartRemoteWeb(const std::string& host) {
+Lib::Result<std::string> App::StartRemoteWeb(const std::string& host) {
   std::lock_guard lock(remote_mutex_);
-  if (!routes_) return "remote routes are not registered";
+  if (!routes_) return Lib::NotReady("remote routes are not registered");
   int port = remote_first_port_;
   for (int i = 0; i < kPortsProbed; ++i, ++port) {
     if (Platform::TryListen(host, port)) {
@@ -45,7 +45,7 @@ std::string App::StartRemoteWeb(const std::string& host) {
 
   uiserver_.reset();  // a previous, closed server: wait for its last requests
   uiserver_ = std::make_unique<Platform::HttpServer>(routes_, remote_options_);
-  if (auto listening = uiserver_->Listen(host, port); !listening) return listening.error().text;
+  if (auto listening = uiserver_->Listen(host, port); !listening) return std::unexpected(listening.error());
   UpdateFields([](PlainFields& f) { f.webstatus = true; });
   uiserver_->ServeInBackground([this](const Lib::Error& error) {
     std::printf("%s\n", error.text.c_str());
@@ -55,12 +55,12 @@ std::string App::StartRemoteWeb(const std::string& host) {
   return "启动成功:" + std::to_string(port);
 }
 
-std::string App::StopRemoteWeb() {
+Lib::Result<std::string> App::StopRemoteWeb() {
   std::lock_guard lock(remote_mutex_);
   Lib::Status closed;
   if (uiserver_) closed = uiserver_->Close();
   UpdateFields([](PlainFields& f) { f.webstatus = false; });
-  if (!closed) return closed.error().text;
+  if (!closed) return std::unexpected(closed.error());
   return "停止成功";
 }
 
@@ -80,17 +80,26 @@ Core::RemoteSessionInfo App::ReqestResetRemoteSession() {
   return info;
 }
 
-std::string App::ReqestResetRemoteSessionPasswd() { return rs_ ? rs_->ResetRSessionPasswd() : kNoSession; }
+Lib::Result<std::string> App::ReqestResetRemoteSessionPasswd() {
+  if (!rs_) return Lib::NotReady(kNoSession);
+  return rs_->ResetRSessionPasswd();
+}
 
-std::string App::ReqestResetRemoteSessionToken() {
-  if (!rs_) return kNoSession;
+Lib::Result<std::string> App::ReqestResetRemoteSessionToken() {
+  if (!rs_) return Lib::NotReady(kNoSession);
   std::string token = rs_->ResetRSessionToken();
   if (auto seal = kioskTokenSeal()) keepKioskToken(*seal, token);
   return token;
 }
 
-std::string App::RequestGetRemotePasswd() { return rs_ ? rs_->GetPasswd() : kNoSession; }
+Lib::Result<std::string> App::RequestGetRemotePasswd() {
+  if (!rs_) return Lib::NotReady(kNoSession);
+  return rs_->GetPasswd();
+}
 
-std::string App::RequestGetRemoteToken() { return rs_ ? rs_->GetToken() : kNoSession; }
+Lib::Result<std::string> App::RequestGetRemoteToken() {
+  if (!rs_) return Lib::NotReady(kNoSession);
+  return rs_->GetToken();
+}
 
 }  // namespace app

@@ -90,25 +90,15 @@ Lib::Status KEY::EncryptProjectData(const std::filesystem::path& target, std::st
   return WriteProjectFile(*Snapshot(), target, db_image, view_data);
 }
 
-DecryptProjectResult KEY::DecryptProjectData(const std::filesystem::path& file, const AcceptProject& accept) {
-  DecryptProjectResult result;
+Lib::Result<DecryptProjectResult> KEY::DecryptProjectData(const std::filesystem::path& file,
+                                                          const AcceptProject& accept) {
   auto contents = ReadProjectFile(file);
-  if (!contents) {
-    result.Err = contents.error().text;
-    return result;
-  }
-  result.ViewData = std::move(contents->viewData);
-  result.DbData = std::move(contents->dbData);
+  if (!contents) return std::unexpected(contents.error());
+  DecryptProjectResult result{std::move(contents->viewData), std::move(contents->dbData)};
   auto fresh = NewKeyMaterial();
-  if (!fresh) {
-    result.Err = fresh.error().text;
-    return result;
-  }
+  if (!fresh) return std::unexpected(fresh.error());
   if (accept) {
-    if (auto accepted = accept(result); !accepted) {
-      result.Err = accepted.error().text;
-      return result;
-    }
+    if (auto accepted = accept(result); !accepted) return std::unexpected(accepted.error());
   }
   fresh->serverKey =
       contents->serverKey.empty() ? std::string(BuildSettings::kDefaultServerKey) : std::move(contents->serverKey);

@@ -32,11 +32,10 @@ struct KeyMaterial {
 // A fresh set: two new 2048-bit pairs, a new document key, no server key.
 Lib::Result<KeyMaterial> NewKeyMaterial();
 
-// What reading a project file gives; on failure only Err is set.
+// What reading a project file gives.
 struct DecryptProjectResult {
   std::string ViewData;
   std::string DbData;
-  std::string Err;  // empty on success
 };
 
 class KEY {
@@ -73,7 +72,7 @@ class KEY {
   // read, a fresh set and `accept` have all succeeded; an error of `accept`
   // becomes the result's error.
   using AcceptProject = std::function<Lib::Status(const DecryptProjectResult&)>;
-  DecryptProjectResult DecryptProjectData(const std::filesystem::path& file, const AcceptProject& accept = {});
+  Lib::Result<DecryptProjectResult> DecryptProjectData(const std::filesystem::path& file, const AcceptProject& accept = {});
   // Writes a view code file with the current set; the set is not changed.
   Lib::Status ExportViewCode(const std::filesystem::path& target, std::string_view db_image,
                              std::string_view view_data, std::string_view view_info, std::string_view password) const;

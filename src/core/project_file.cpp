@@ -3,7 +3,7 @@
 #include "core/format_checks.h"
 #include "core/record_stream.h"
 #include "core/stream_seal.h"
-#include "core/try.h"
+#include "core/without_throwing.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "lib/digested_encryption.h"
@@ -18,12 +18,16 @@ constexpr const char* kNotAProject = "不是工程文件";
 
 Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, StreamSeal& seal, std::string_view db_image,
                          std::string_view view_data) {
-  DALVERO_TRY(local_key_record, Lib::EncryptData(k.programDesKey, k.localPrivateKey));
-  DALVERO_TRY(salt, Lib::GenerateRandomByte(16));
+  auto local_key_record = Lib::EncryptData(k.programDesKey, k.localPrivateKey);
+  if (!local_key_record) return std::unexpected(local_key_record.error());
+  auto salt = Lib::GenerateRandomByte(16);
+  if (!salt) return std::unexpected(salt.error());
   auto generator = TimeSeededGenerator();
   const int app_index = DrawBelow(generator, Lib::AppRsaKeyCount());
-  DALVERO_TRY(app_key, AppRsaKey(app_index));
-  DALVERO_TRY(file_key, Lib::CryptPasswd(*salt, k.documentKey, -1));
+  auto app_key = AppRsaKey(app_index);
+  if (!app_key) return std::unexpected(app_key.error());
+  auto file_key = Lib::CryptPasswd(*salt, k.documentKey, -1);
+  if (!file_key) return std::unexpected(file_key.error());
 
   const IdentityTexts& id = Identity();
   const std::pair<std::string_view, std::string_view> identity_records[] = {
@@ -31,89 +35,135 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, StreamSeal& seal
       {*file_key, id.makerMark}, {*file_key, id.owner},       {*file_key, id.site},
       {*file_key, id.report}};
   for (auto [key, text] : identity_records) {
-    DALVERO_TRY(record, Lib::EncryptData(key, text));
-    DALVERO_TRY_STATUS(w.PutBytes(*record));
+    auto record = Lib::EncryptData(key, text);
+    if (!record) return std::unexpected(record.error());
+    if (auto put = w.PutBytes(*record); !put) return std::unexpected(put.error());
   }
-  DALVERO_TRY_STATUS(w.PutInt(app_index));
-  DALVERO_TRY_STATUS(w.PutBytes(*local_key_record));
+  if (auto put = w.PutInt(app_index); !put) return std::unexpected(put.error());
+  if (auto put = w.PutBytes(*local_key_record); !put) return std::unexpected(put.error());
 
-  DALVERO_TRY(local_public, Lib::PEM2PublicKey(k.localPublicKey));
-  DALVERO_TRY(document_key_record, Lib::EncryptRSAData(*local_public, k.documentKey));
-  DALVERO_TRY_STATUS(w.PutBytes(*document_key_record));
-  DALVERO_TRY(salt_record, Lib::EncryptRSAData(*app_key, *salt));
-  DALVERO_TRY_STATUS(w.PutBytes(*salt_record));
+  auto local_public = Lib::PEM2PublicKey(k.localPublicKey);
+  if (!local_public) return std::unexpected(local_public.error());
+  auto document_key_record = Lib::EncryptRSAData(*local_public, k.documentKey);
+  if (!document_key_record) return std::unexpected(document_key_record.error());
+  if (auto put = w.PutBytes(*document_key_record); !put) return std::unexpected(put.error());
+  auto salt_record = Lib::EncryptRSAData(*app_key, *salt);
+  if (!salt_record) return std::unexpected(salt_record.error());
+  if (auto put = w.PutBytes(*salt_record); !put) return std::unexpected(put.error());
 
   for (std::string_view text : {std::string_view(k.serverKey), std::string_view(k.displayPrivateKey), view_data}) {
-    DALVERO_TRY(record, Lib::EncryptData(*file_key, text));
-    DALVERO_TRY_STATUS(w.PutBytes(*record));
+    auto record = Lib::EncryptData(*file_key, text);
+    if (!record) return std::unexpected(record.error());
+    if (auto put = w.PutBytes(*record); !put) return std::unexpected(put.error());
   }
 
-  DALVERO_TRY(local_private, Lib::PEM2PrivateKey(k.localPrivateKey));
-  DALVERO_TRY(db_record, Lib::EncryptAndDigest(*file_key, db_image));
-  DALVERO_TRY(signature, Lib::SignDigest(db_record->digest, *local_private));
-  DALVERO_TRY(signature_record, Lib::EncryptData(*file_key, *signature));
-  DALVERO_TRY_STATUS(w.PutBytes(*signature_record));
-  DALVERO_TRY_STATUS(w.PutDigest(db_record->digest));
+  auto local_private = Lib::PEM2PrivateKey(k.localPrivateKey);
+  if (!local_private) return std::unexpected(local_private.error());
+  auto db_record = Lib::EncryptAndDigest(*file_key, db_image);
+  if (!db_record) return std::unexpected(db_record.error());
+  auto signature = Lib::SignDigest(db_record->digest, *local_private);
+  if (!signature) return std::unexpected(signature.error());
+  auto signature_record = Lib::EncryptData(*file_key, *signature);
+  if (!signature_record) return std::unexpected(signature_record.error());
+  if (auto put = w.PutBytes(*signature_record); !put) return std::unexpected(put.error());
+  if (auto put = w.PutDigest(db_record->digest); !put) return std::unexpected(put.error());
   seal.Close();
-  DALVERO_TRY_STATUS(w.PutBytes(db_record->enciphered));
+  if (auto put = w.PutBytes(db_record->enciphered); !put) return std::unexpected(put.error());
   return seal.Put(w, *file_key);
 }
 
 Lib::Result<ProjectContents> ReadRecords(const std::filesystem::path& path) {
-  DALVERO_TRY(r, RecordReader::Open(path));
+  auto r = RecordReader::Open(path);
+  if (!r) return std::unexpected(r.error());
   StreamSeal seal;
   r->SetTap([&seal](std::string_view bytes) { seal.Add(bytes); });
   // A file that does not even start as a record stream is some other file.
   auto kind_record = r->Bytes();
   if (!kind_record) return Lib::Fail(kNotAProject);
-  DALVERO_TRY(name_record, r->Bytes());
+  auto name_record = r->Bytes();
+  if (!name_record) return std::unexpected(name_record.error());
   // A view code file is a record stream too; its noise must not be read as
   // a version or a key.
   if (IsViewCodeSecondRecord(*name_record)) return Lib::Fail(kNotAProject);
-  DALVERO_TRY(version_record, r->Bytes());
-  DALVERO_TRY(version, Lib::DecryptData(Lib::ProgramKey(), *version_record));
-  DALVERO_TRY_STATUS(CheckFormatVersion(*version, kNotAProject));
-  DALVERO_TRY(maker_record, r->Bytes());
-  DALVERO_TRY(owner_record, r->Bytes());
-  DALVERO_TRY(site_record, r->Bytes());
-  DALVERO_TRY(report_record, r->Bytes());
-  DALVERO_TRY(app_index, r->Int());
+  auto version_record = r->Bytes();
+  if (!version_record) return std::unexpected(version_record.error());
+  auto version = Lib::DecryptData(Lib::ProgramKey(), *version_record);
+  if (!version) return std::unexpected(version.error());
+  if (auto checked = CheckFormatVersion(*version, kNotAProject); !checked) return std::unexpected(checked.error());
+  auto maker_record = r->Bytes();
+  if (!maker_record) return std::unexpected(maker_record.error());
+  auto owner_record = r->Bytes();
+  if (!owner_record) return std::unexpected(owner_record.error());
+  auto site_record = r->Bytes();
+  if (!site_record) return std::unexpected(site_record.error());
+  auto report_record = r->Bytes();
+  if (!report_record) return std::unexpected(report_record.error());
+  auto app_index = r->Int();
+  if (!app_index) return std::unexpected(app_index.error());
 
   // A version without a program key fails here with the cipher's key error.
-  DALVERO_TRY(local_key_record, r->Bytes());
-  DALVERO_TRY(local_pem, Lib::DecryptData(Lib::ProgramKey(*version), *local_key_record));
-  DALVERO_TRY(writer_key, ParseCarriedPrivateKey(*local_pem));
-  DALVERO_TRY(document_key_record, r->Bytes());
-  DALVERO_TRY(document_key, Lib::DecryptRSAData(*writer_key, *document_key_record));
-  DALVERO_TRY(salt_record, r->Bytes());
-  DALVERO_TRY(app_key, AppRsaKey(*app_index));
-  DALVERO_TRY(salt, Lib::DecryptRSAData(*app_key, *salt_record));
-  DALVERO_TRY(file_key, Lib::CryptPasswd(*salt, *document_key, -1));
+  auto local_key_record = r->Bytes();
+  if (!local_key_record) return std::unexpected(local_key_record.error());
+  auto local_pem = Lib::DecryptData(Lib::ProgramKey(*version), *local_key_record);
+  if (!local_pem) return std::unexpected(local_pem.error());
+  auto writer_key = ParseCarriedPrivateKey(*local_pem);
+  if (!writer_key) return std::unexpected(writer_key.error());
+  auto document_key_record = r->Bytes();
+  if (!document_key_record) return std::unexpected(document_key_record.error());
+  auto document_key = Lib::DecryptRSAData(*writer_key, *document_key_record);
+  if (!document_key) return std::unexpected(document_key.error());
+  auto salt_record = r->Bytes();
+  if (!salt_record) return std::unexpected(salt_record.error());
+  auto app_key = AppRsaKey(*app_index);
+  if (!app_key) return std::unexpected(app_key.error());
+  auto salt = Lib::DecryptRSAData(*app_key, *salt_record);
+  if (!salt) return std::unexpected(salt.error());
+  auto file_key = Lib::CryptPasswd(*salt, *document_key, -1);
+  if (!file_key) return std::unexpected(file_key.error());
 
   const IdentityTexts& id = Identity();
-  DALVERO_TRY_STATUS(ExpectIdentity(*file_key, *kind_record, kKindTag, "未知文件类型"));
-  DALVERO_TRY_STATUS(ExpectIdentity(*file_key, *name_record, id.programName, "未知程序文件"));
-  DALVERO_TRY_STATUS(ExpectIdentity(*file_key, *maker_record, id.makerMark, "未知程序版权"));
-  DALVERO_TRY_STATUS(ExpectIdentity(*file_key, *owner_record, id.owner, "未知程序所有"));
-  DALVERO_TRY_STATUS(ExpectIdentity(*file_key, *site_record, id.site, "未知程序网站"));
-  DALVERO_TRY_STATUS(ExpectIdentity(*file_key, *report_record, id.report, "未知程序报告邮箱"));
+  if (auto checked = ExpectIdentity(*file_key, *kind_record, kKindTag, "未知文件类型"); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = ExpectIdentity(*file_key, *name_record, id.programName, "未知程序文件"); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = ExpectIdentity(*file_key, *maker_record, id.makerMark, "未知程序版权"); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = ExpectIdentity(*file_key, *owner_record, id.owner, "未知程序所有"); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = ExpectIdentity(*file_key, *site_record, id.site, "未知程序网站"); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = ExpectIdentity(*file_key, *report_record, id.report, "未知程序报告邮箱"); !checked)
+    return std::unexpected(checked.error());
 
   ProjectContents contents;
-  DALVERO_TRY(server_key_record, r->Bytes());
-  DALVERO_TRY(server_key, Lib::DecryptData(*file_key, *server_key_record));
-  DALVERO_TRY(display_key_record, r->Bytes());
-  DALVERO_TRY(display_pem, Lib::DecryptData(*file_key, *display_key_record));
-  DALVERO_TRY(display_key, Lib::PEM2PrivateKey(*display_pem));
-  DALVERO_TRY(view_record, r->Bytes());
-  DALVERO_TRY(view_data, Lib::DecryptData(*file_key, *view_record));
-  DALVERO_TRY(signature_record, r->Bytes());
-  DALVERO_TRY(signature, Lib::DecryptData(*file_key, *signature_record));
-  DALVERO_TRY(digest, r->Digest());
+  auto server_key_record = r->Bytes();
+  if (!server_key_record) return std::unexpected(server_key_record.error());
+  auto server_key = Lib::DecryptData(*file_key, *server_key_record);
+  if (!server_key) return std::unexpected(server_key.error());
+  auto display_key_record = r->Bytes();
+  if (!display_key_record) return std::unexpected(display_key_record.error());
+  auto display_pem = Lib::DecryptData(*file_key, *display_key_record);
+  if (!display_pem) return std::unexpected(display_pem.error());
+  auto display_key = Lib::PEM2PrivateKey(*display_pem);
+  if (!display_key) return std::unexpected(display_key.error());
+  auto view_record = r->Bytes();
+  if (!view_record) return std::unexpected(view_record.error());
+  auto view_data = Lib::DecryptData(*file_key, *view_record);
+  if (!view_data) return std::unexpected(view_data.error());
+  auto signature_record = r->Bytes();
+  if (!signature_record) return std::unexpected(signature_record.error());
+  auto signature = Lib::DecryptData(*file_key, *signature_record);
+  if (!signature) return std::unexpected(signature.error());
+  auto digest = r->Digest();
+  if (!digest) return std::unexpected(digest.error());
   seal.Close();
-  DALVERO_TRY(db_record, r->Bytes());
-  DALVERO_TRY_STATUS(Lib::CheckSignature(*db_record, *signature, *digest, *writer_key));
-  DALVERO_TRY_STATUS(seal.Check(*r, *file_key));
-  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(*file_key, *db_record));
+  auto db_record = r->Bytes();
+  if (!db_record) return std::unexpected(db_record.error());
+  if (auto checked = Lib::CheckSignature(*db_record, *signature, *digest, *writer_key); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = seal.Check(*r, *file_key); !checked) return std::unexpected(checked.error());
+  if (auto deciphered = Lib::DecryptDataInPlace(*file_key, *db_record); !deciphered)
+    return std::unexpected(deciphered.error());
 
   return ProjectContents{std::move(*view_data), std::move(*db_record), std::move(*server_key)};
 }

@@ -1,6 +1,6 @@
 #include "core/stream_seal.h"
 
-#include "core/try.h"
+#include "core/without_throwing.h"
 #include "lib/cipher.h"
 #include "lib/file_io.h"
 
@@ -19,13 +19,14 @@ Lib::Status StreamSeal::Check(RecordReader& reader, std::string_view key) const 
 
 Lib::Status WriteSealedFile(const std::filesystem::path& target, const WriteSealedRecords& write) {
   return WithoutThrowing([&]() -> Lib::Status {
-    DALVERO_TRY(file, Lib::ReplacingFile::Create(target));
+    auto file = Lib::ReplacingFile::Create(target);
+    if (!file) return std::unexpected(file.error());
     StreamSeal seal;
     RecordWriter writer([&](std::string_view bytes) {
       seal.Add(bytes);
       return file->Write(bytes);
     });
-    DALVERO_TRY_STATUS(write(writer, seal));
+    if (auto written = write(writer, seal); !written) return std::unexpected(written.error());
     return file->Commit();
   });
 }

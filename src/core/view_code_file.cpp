@@ -5,7 +5,7 @@
 #include "core/format_checks.h"
 #include "core/record_stream.h"
 #include "core/stream_seal.h"
-#include "core/try.h"
+#include "core/without_throwing.h"
 #include "core/view_code_keys.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
@@ -36,61 +36,85 @@ Lib::Status WriteRecords(const KeyMaterial& k, RecordWriter& w, StreamSeal& seal
   const long d =
       keys::kMinPasswordIterations +
       DrawBelow(generator, static_cast<int>(keys::kMaxPasswordIterations - keys::kMinPasswordIterations + 1));
-  DALVERO_TRY(b, keys::PasswordDigest(password, d));
+  auto b = keys::PasswordDigest(password, d);
+  if (!b) return std::unexpected(b.error());
 
-  DALVERO_TRY(info_record, Lib::EncryptData(Lib::ProgramKey(), view_info));
-  DALVERO_TRY_STATUS(w.PutBytes(*info_record));
-  DALVERO_TRY(app_key_0, AppRsaKey(0));
-  DALVERO_TRY(d_record, Lib::EncryptRSAData(*app_key_0, std::to_string(d)));
-  DALVERO_TRY_STATUS(w.PutBytes(*d_record));
+  auto info_record = Lib::EncryptData(Lib::ProgramKey(), view_info);
+  if (!info_record) return std::unexpected(info_record.error());
+  if (auto put = w.PutBytes(*info_record); !put) return std::unexpected(put.error());
+  auto app_key_0 = AppRsaKey(0);
+  if (!app_key_0) return std::unexpected(app_key_0.error());
+  auto d_record = Lib::EncryptRSAData(*app_key_0, std::to_string(d));
+  if (!d_record) return std::unexpected(d_record.error());
+  if (auto put = w.PutBytes(*d_record); !put) return std::unexpected(put.error());
 
   const int e = DrawBelow(generator, Lib::AppRsaKeyCount());
-  DALVERO_TRY(app_key_e, AppRsaKey(e));
-  DALVERO_TRY(e_record, Lib::EncryptData(*b, std::to_string(e)));
-  DALVERO_TRY_STATUS(w.PutBytes(*e_record));
-  DALVERO_TRY(document_key_record, Lib::EncryptRSAData(*app_key_e, k.documentKey));
-  DALVERO_TRY_STATUS(w.PutBytes(*document_key_record));
+  auto app_key_e = AppRsaKey(e);
+  if (!app_key_e) return std::unexpected(app_key_e.error());
+  auto e_record = Lib::EncryptData(*b, std::to_string(e));
+  if (!e_record) return std::unexpected(e_record.error());
+  if (auto put = w.PutBytes(*e_record); !put) return std::unexpected(put.error());
+  auto document_key_record = Lib::EncryptRSAData(*app_key_e, k.documentKey);
+  if (!document_key_record) return std::unexpected(document_key_record.error());
+  if (auto put = w.PutBytes(*document_key_record); !put) return std::unexpected(put.error());
 
-  DALVERO_TRY(l, keys::HeaderKey(k.documentKey, *b));
+  auto l = keys::HeaderKey(k.documentKey, *b);
+  if (!l) return std::unexpected(l.error());
   for (std::string_view text : {std::string_view(k.displayPrivateKey), view_info}) {
-    DALVERO_TRY(record, Lib::EncryptData(*l, text));
-    DALVERO_TRY_STATUS(w.PutBytes(*record));
+    auto record = Lib::EncryptData(*l, text);
+    if (!record) return std::unexpected(record.error());
+    if (auto put = w.PutBytes(*record); !put) return std::unexpected(put.error());
   }
 
-  DALVERO_TRY(u, Lib::GenerateRandomByte(16));
-  DALVERO_TRY(display_key, Lib::PEM2PrivateKey(k.displayPrivateKey));
-  DALVERO_TRY(u_record, Lib::EncryptRSAData(*display_key, *u));
-  DALVERO_TRY_STATUS(w.PutBytes(*u_record));
-  DALVERO_TRY(body_key, keys::BodyKey(*u, *b));
+  auto u = Lib::GenerateRandomByte(16);
+  if (!u) return std::unexpected(u.error());
+  auto display_key = Lib::PEM2PrivateKey(k.displayPrivateKey);
+  if (!display_key) return std::unexpected(display_key.error());
+  auto u_record = Lib::EncryptRSAData(*display_key, *u);
+  if (!u_record) return std::unexpected(u_record.error());
+  if (auto put = w.PutBytes(*u_record); !put) return std::unexpected(put.error());
+  auto body_key = keys::BodyKey(*u, *b);
+  if (!body_key) return std::unexpected(body_key.error());
 
   const IdentityTexts& id = Identity();
   for (std::string_view text :
        {kKindTag, id.programName, Lib::kFormatVersion, id.makerMark, id.owner, id.site, id.report}) {
-    DALVERO_TRY(record, Lib::EncryptData(*l, text));
-    DALVERO_TRY_STATUS(w.PutBytes(*record));
+    auto record = Lib::EncryptData(*l, text);
+    if (!record) return std::unexpected(record.error());
+    if (auto put = w.PutBytes(*record); !put) return std::unexpected(put.error());
   }
-  DALVERO_TRY(server_key_record, Lib::EncryptData(*body_key, k.serverKey));
-  DALVERO_TRY_STATUS(w.PutBytes(*server_key_record));
-  DALVERO_TRY(view_record, Lib::EncryptData(*body_key, view_data));
-  DALVERO_TRY_STATUS(w.PutBytes(*view_record));
+  auto server_key_record = Lib::EncryptData(*body_key, k.serverKey);
+  if (!server_key_record) return std::unexpected(server_key_record.error());
+  if (auto put = w.PutBytes(*server_key_record); !put) return std::unexpected(put.error());
+  auto view_record = Lib::EncryptData(*body_key, view_data);
+  if (!view_record) return std::unexpected(view_record.error());
+  if (auto put = w.PutBytes(*view_record); !put) return std::unexpected(put.error());
 
-  DALVERO_TRY(signed_view, Lib::SignData(*view_record, *app_key_e));
-  DALVERO_TRY(view_signature_record, Lib::EncryptData(*l, signed_view->signature));
-  DALVERO_TRY_STATUS(w.PutBytes(*view_signature_record));
-  DALVERO_TRY_STATUS(w.PutDigest(signed_view->digest));
+  auto signed_view = Lib::SignData(*view_record, *app_key_e);
+  if (!signed_view) return std::unexpected(signed_view.error());
+  auto view_signature_record = Lib::EncryptData(*l, signed_view->signature);
+  if (!view_signature_record) return std::unexpected(view_signature_record.error());
+  if (auto put = w.PutBytes(*view_signature_record); !put) return std::unexpected(put.error());
+  if (auto put = w.PutDigest(signed_view->digest); !put) return std::unexpected(put.error());
 
-  DALVERO_TRY(compressed, Lib::XzCompress(db_image, compression));
+  auto compressed = Lib::XzCompress(db_image, compression);
+  if (!compressed) return std::unexpected(compressed.error());
   const std::string a = keys::InnerDbKey(*body_key, *l);
-  DALVERO_TRY(inner, Lib::EncryptData(a, *compressed));
-  DALVERO_TRY(outer_key, keys::OuterDbKey(*u, *b, *body_key, a, e));
-  DALVERO_TRY(db_record, Lib::EncryptData(*outer_key, *inner));
+  auto inner = Lib::EncryptData(a, *compressed);
+  if (!inner) return std::unexpected(inner.error());
+  auto outer_key = keys::OuterDbKey(*u, *b, *body_key, a, e);
+  if (!outer_key) return std::unexpected(outer_key.error());
+  auto db_record = Lib::EncryptData(*outer_key, *inner);
+  if (!db_record) return std::unexpected(db_record.error());
 
-  DALVERO_TRY(signed_db, Lib::SignData(*db_record, *display_key));
-  DALVERO_TRY(db_signature_record, Lib::EncryptData(*l, signed_db->signature));
-  DALVERO_TRY_STATUS(w.PutBytes(*db_signature_record));
-  DALVERO_TRY_STATUS(w.PutDigest(signed_db->digest));
+  auto signed_db = Lib::SignData(*db_record, *display_key);
+  if (!signed_db) return std::unexpected(signed_db.error());
+  auto db_signature_record = Lib::EncryptData(*l, signed_db->signature);
+  if (!db_signature_record) return std::unexpected(db_signature_record.error());
+  if (auto put = w.PutBytes(*db_signature_record); !put) return std::unexpected(put.error());
+  if (auto put = w.PutDigest(signed_db->digest); !put) return std::unexpected(put.error());
   seal.Close();
-  DALVERO_TRY_STATUS(w.PutBytes(*db_record));
+  if (auto put = w.PutBytes(*db_record); !put) return std::unexpected(put.error());
   return seal.Put(w, *body_key);
 }
 
@@ -107,13 +131,20 @@ struct PasswordKeys {
 // whichever step fails, it is the password.
 Lib::Result<PasswordKeys> OpenWithPassword(std::string_view b, std::string_view e_record,
                                            std::string_view document_key_record, std::string_view display_key_record) {
-  DALVERO_TRY(e_text, Lib::DecryptData(b, e_record));
-  DALVERO_TRY(e, ParseDecimal(*e_text));
-  DALVERO_TRY(app_key_e, AppRsaKey(*e));
-  DALVERO_TRY(document_key, Lib::DecryptRSAData(*app_key_e, document_key_record));
-  DALVERO_TRY(l, keys::HeaderKey(*document_key, b));
-  DALVERO_TRY(display_pem, Lib::DecryptData(*l, display_key_record));
-  DALVERO_TRY(display_key, ParseCarriedPrivateKey(*display_pem));
+  auto e_text = Lib::DecryptData(b, e_record);
+  if (!e_text) return std::unexpected(e_text.error());
+  auto e = ParseDecimal(*e_text);
+  if (!e) return std::unexpected(e.error());
+  auto app_key_e = AppRsaKey(*e);
+  if (!app_key_e) return std::unexpected(app_key_e.error());
+  auto document_key = Lib::DecryptRSAData(*app_key_e, document_key_record);
+  if (!document_key) return std::unexpected(document_key.error());
+  auto l = keys::HeaderKey(*document_key, b);
+  if (!l) return std::unexpected(l.error());
+  auto display_pem = Lib::DecryptData(*l, display_key_record);
+  if (!display_pem) return std::unexpected(display_pem.error());
+  auto display_key = ParseCarriedPrivateKey(*display_pem);
+  if (!display_key) return std::unexpected(display_key.error());
   return PasswordKeys{*e, std::move(*app_key_e), std::move(*l), std::move(*display_key)};
 }
 
@@ -125,76 +156,118 @@ Lib::Result<DecryptViewCodeResult> ReadRecords(RecordReader& r, std::string_view
   // start as a record stream is some other file
   if (!r.Bytes()) return Lib::Fail(kNotAViewCode);
 
-  DALVERO_TRY(d_record, r.Bytes());
-  DALVERO_TRY(app_key_0, AppRsaKey(0));
+  auto d_record = r.Bytes();
+  if (!d_record) return std::unexpected(d_record.error());
+  auto app_key_0 = AppRsaKey(0);
+  if (!app_key_0) return std::unexpected(app_key_0.error());
   auto d_text = Lib::DecryptRSAData(*app_key_0, *d_record);
   if (!d_text) return Lib::Fail(kNotAViewCode);
-  DALVERO_TRY(d, ParseDecimal(*d_text));
+  auto d = ParseDecimal(*d_text);
+  if (!d) return std::unexpected(d.error());
   // Writers draw d in this range; anything else is not one of our files.
   if (*d < keys::kMinPasswordIterations || *d > keys::kMaxPasswordIterations)
     return Lib::Fail("view code: iteration count out of range");
-  DALVERO_TRY(b, keys::PasswordDigest(password, *d));
+  auto b = keys::PasswordDigest(password, *d);
+  if (!b) return std::unexpected(b.error());
 
-  DALVERO_TRY(e_record, r.Bytes());
-  DALVERO_TRY(document_key_record, r.Bytes());
-  DALVERO_TRY(display_key_record, r.Bytes());
+  auto e_record = r.Bytes();
+  if (!e_record) return std::unexpected(e_record.error());
+  auto document_key_record = r.Bytes();
+  if (!document_key_record) return std::unexpected(document_key_record.error());
+  auto display_key_record = r.Bytes();
+  if (!display_key_record) return std::unexpected(display_key_record.error());
   auto opened = OpenWithPassword(*b, *e_record, *document_key_record, *display_key_record);
   if (!opened) return Lib::Fail(kWrongPassword);
   const auto& [e, app_key_e, l, display_key] = *opened;
 
   DecryptViewCodeResult result;
-  DALVERO_TRY(view_info_record, r.Bytes());
-  DALVERO_TRY(view_info, Lib::DecryptData(l, *view_info_record));
+  auto view_info_record = r.Bytes();
+  if (!view_info_record) return std::unexpected(view_info_record.error());
+  auto view_info = Lib::DecryptData(l, *view_info_record);
+  if (!view_info) return std::unexpected(view_info.error());
   result.ViewInfo = std::move(*view_info);
 
-  DALVERO_TRY(u_record, r.Bytes());
-  DALVERO_TRY(u, Lib::DecryptRSAData(display_key, *u_record));
-  DALVERO_TRY(body_key, keys::BodyKey(*u, *b));
+  auto u_record = r.Bytes();
+  if (!u_record) return std::unexpected(u_record.error());
+  auto u = Lib::DecryptRSAData(display_key, *u_record);
+  if (!u) return std::unexpected(u.error());
+  auto body_key = keys::BodyKey(*u, *b);
+  if (!body_key) return std::unexpected(body_key.error());
 
   const IdentityTexts& id = Identity();
-  DALVERO_TRY(kind_record, r.Bytes());
-  DALVERO_TRY_STATUS(ExpectIdentity(l, *kind_record, kKindTag, "未知文件类型"));
-  DALVERO_TRY(name_record, r.Bytes());
-  DALVERO_TRY_STATUS(ExpectIdentity(l, *name_record, id.programName, "未知程序文件"));
-  DALVERO_TRY(version_record, r.Bytes());
-  DALVERO_TRY(version, Lib::DecryptData(l, *version_record));
-  DALVERO_TRY_STATUS(CheckFormatVersion(*version, kNotAViewCode));
+  auto kind_record = r.Bytes();
+  if (!kind_record) return std::unexpected(kind_record.error());
+  if (auto checked = ExpectIdentity(l, *kind_record, kKindTag, "未知文件类型"); !checked)
+    return std::unexpected(checked.error());
+  auto name_record = r.Bytes();
+  if (!name_record) return std::unexpected(name_record.error());
+  if (auto checked = ExpectIdentity(l, *name_record, id.programName, "未知程序文件"); !checked)
+    return std::unexpected(checked.error());
+  auto version_record = r.Bytes();
+  if (!version_record) return std::unexpected(version_record.error());
+  auto version = Lib::DecryptData(l, *version_record);
+  if (!version) return std::unexpected(version.error());
+  if (auto checked = CheckFormatVersion(*version, kNotAViewCode); !checked) return std::unexpected(checked.error());
   // Only versions with a program key exist; an older number is a damaged file.
   if (Lib::ProgramKey(*version).empty()) return Lib::Fail("view code: unsupported format version");
-  DALVERO_TRY(maker_record, r.Bytes());
-  DALVERO_TRY_STATUS(ExpectIdentity(l, *maker_record, id.makerMark, "未知程序所有邮箱"));
-  DALVERO_TRY(owner_record, r.Bytes());
-  DALVERO_TRY_STATUS(ExpectIdentity(l, *owner_record, id.owner, "未知程序所有邮箱"));
-  DALVERO_TRY(site_record, r.Bytes());
-  DALVERO_TRY_STATUS(ExpectIdentity(l, *site_record, id.site, "未知程序官网地址"));
-  DALVERO_TRY(report_record, r.Bytes());
-  DALVERO_TRY_STATUS(ExpectIdentity(l, *report_record, id.report, "未知问题报告地址"));
+  auto maker_record = r.Bytes();
+  if (!maker_record) return std::unexpected(maker_record.error());
+  if (auto checked = ExpectIdentity(l, *maker_record, id.makerMark, "未知程序所有邮箱"); !checked)
+    return std::unexpected(checked.error());
+  auto owner_record = r.Bytes();
+  if (!owner_record) return std::unexpected(owner_record.error());
+  if (auto checked = ExpectIdentity(l, *owner_record, id.owner, "未知程序所有邮箱"); !checked)
+    return std::unexpected(checked.error());
+  auto site_record = r.Bytes();
+  if (!site_record) return std::unexpected(site_record.error());
+  if (auto checked = ExpectIdentity(l, *site_record, id.site, "未知程序官网地址"); !checked)
+    return std::unexpected(checked.error());
+  auto report_record = r.Bytes();
+  if (!report_record) return std::unexpected(report_record.error());
+  if (auto checked = ExpectIdentity(l, *report_record, id.report, "未知问题报告地址"); !checked)
+    return std::unexpected(checked.error());
 
-  DALVERO_TRY(server_key_record, r.Bytes());
-  DALVERO_TRY(server_key, Lib::DecryptData(*body_key, *server_key_record));
+  auto server_key_record = r.Bytes();
+  if (!server_key_record) return std::unexpected(server_key_record.error());
+  auto server_key = Lib::DecryptData(*body_key, *server_key_record);
+  if (!server_key) return std::unexpected(server_key.error());
   result.ServerKey = std::move(*server_key);
 
-  DALVERO_TRY(view_record, r.Bytes());
-  DALVERO_TRY(view_signature_record, r.Bytes());
-  DALVERO_TRY(view_signature, Lib::DecryptData(l, *view_signature_record));
-  DALVERO_TRY(view_digest, r.Digest());
-  DALVERO_TRY_STATUS(Lib::CheckSignature(*view_record, *view_signature, *view_digest, app_key_e));
-  DALVERO_TRY(view_data, Lib::DecryptData(*body_key, *view_record));
+  auto view_record = r.Bytes();
+  if (!view_record) return std::unexpected(view_record.error());
+  auto view_signature_record = r.Bytes();
+  if (!view_signature_record) return std::unexpected(view_signature_record.error());
+  auto view_signature = Lib::DecryptData(l, *view_signature_record);
+  if (!view_signature) return std::unexpected(view_signature.error());
+  auto view_digest = r.Digest();
+  if (!view_digest) return std::unexpected(view_digest.error());
+  if (auto checked = Lib::CheckSignature(*view_record, *view_signature, *view_digest, app_key_e); !checked)
+    return std::unexpected(checked.error());
+  auto view_data = Lib::DecryptData(*body_key, *view_record);
+  if (!view_data) return std::unexpected(view_data.error());
   result.ViewData = std::move(*view_data);
 
-  DALVERO_TRY(db_signature_record, r.Bytes());
-  DALVERO_TRY(db_signature, Lib::DecryptData(l, *db_signature_record));
-  DALVERO_TRY(db_digest, r.Digest());
+  auto db_signature_record = r.Bytes();
+  if (!db_signature_record) return std::unexpected(db_signature_record.error());
+  auto db_signature = Lib::DecryptData(l, *db_signature_record);
+  if (!db_signature) return std::unexpected(db_signature.error());
+  auto db_digest = r.Digest();
+  if (!db_digest) return std::unexpected(db_digest.error());
   seal.Close();
-  DALVERO_TRY(db_record, r.Bytes());
-  DALVERO_TRY_STATUS(Lib::CheckSignature(*db_record, *db_signature, *db_digest, display_key));
-  DALVERO_TRY_STATUS(seal.Check(r, *body_key));
+  auto db_record = r.Bytes();
+  if (!db_record) return std::unexpected(db_record.error());
+  if (auto checked = Lib::CheckSignature(*db_record, *db_signature, *db_digest, display_key); !checked)
+    return std::unexpected(checked.error());
+  if (auto checked = seal.Check(r, *body_key); !checked) return std::unexpected(checked.error());
 
   const std::string a = keys::InnerDbKey(*body_key, l);
-  DALVERO_TRY(outer_key, keys::OuterDbKey(*u, *b, *body_key, a, static_cast<int>(e)));
-  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(*outer_key, *db_record));
-  DALVERO_TRY_STATUS(Lib::DecryptDataInPlace(a, *db_record));
-  DALVERO_TRY(db_image, Lib::XzDecompress(*db_record, limits.maxDbImage));
+  auto outer_key = keys::OuterDbKey(*u, *b, *body_key, a, static_cast<int>(e));
+  if (!outer_key) return std::unexpected(outer_key.error());
+  if (auto deciphered = Lib::DecryptDataInPlace(*outer_key, *db_record); !deciphered)
+    return std::unexpected(deciphered.error());
+  if (auto deciphered = Lib::DecryptDataInPlace(a, *db_record); !deciphered) return std::unexpected(deciphered.error());
+  auto db_image = Lib::XzDecompress(*db_record, limits.maxDbImage);
+  if (!db_image) return std::unexpected(db_image.error());
   result.DbData = std::move(*db_image);
   return result;
 }
@@ -209,25 +282,18 @@ Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::pa
   });
 }
 
-DecryptViewCodeResult ImportViewCode(const std::filesystem::path& file, std::string_view password,
-                                     const ViewCodeLimits& limits) {
-  DecryptViewCodeResult failed;
+Lib::Result<DecryptViewCodeResult> ImportViewCode(const std::filesystem::path& file, std::string_view password,
+                                                   const ViewCodeLimits& limits) {
   auto reader = RecordReader::Open(file);
-  if (!reader) {
-    failed.Err = reader.error().text;
-    return failed;
-  }
-  auto result = WithoutThrowing([&] { return ReadRecords(*reader, password, limits); });
-  if (!result) {
-    failed.Err = result.error().text;
-    return failed;
-  }
-  return std::move(*result);
+  if (!reader) return std::unexpected(reader.error());
+  return WithoutThrowing([&] { return ReadRecords(*reader, password, limits); });
 }
 
 Lib::Result<std::string> ReadViewCodeInfo(const std::filesystem::path& file) {
-  DALVERO_TRY(reader, RecordReader::Open(file));
-  DALVERO_TRY(info_record, reader->Bytes());
+  auto reader = RecordReader::Open(file);
+  if (!reader) return std::unexpected(reader.error());
+  auto info_record = reader->Bytes();
+  if (!info_record) return std::unexpected(info_record.error());
   return Lib::DecryptData(Lib::ProgramKey(), *info_record);
 }
 

@@ -21,7 +21,6 @@ struct DecryptViewCodeResult {
   std::string ViewData;
   std::string DbData;
   std::string ViewInfo;
-  std::string Err;  // empty on success; on failure every other field is empty
 };
 
 struct ViewCodeLimits {
@@ -35,8 +34,8 @@ Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::pa
                               std::string_view view_data, std::string_view view_info, std::string_view password,
                               const Lib::XzSettings& compression = {});
 
-DecryptViewCodeResult ImportViewCode(const std::filesystem::path& file, std::string_view password,
-                                     const ViewCodeLimits& limits = {});
+Lib::Result<DecryptViewCodeResult> ImportViewCode(const std::filesystem::path& file, std::string_view password,
+                                                   const ViewCodeLimits& limits = {});
 
 // The document information of the first record, readable without password.
 Lib::Result<std::string> ReadViewCodeInfo(const std::filesystem::path& file);

@@ -8,7 +8,7 @@ void to_json(nlohmann::json& j, const VOLUMEResultStruct& row) {
 }
 
 void to_json(nlohmann::json& j, const QueryBySheetAndFieldResult& result) {
-  j = nlohmann::json{{"error", result.Error}, {"data", nullptr}};
+  j = nlohmann::json{{"data", nullptr}};
   if (result.Data) j["data"] = *result.Data;
 }
 

@@ -25,7 +25,6 @@ using VOLUMEResultMap = std::map<std::string, std::vector<VOLUMEResultStruct>>;
 
 // Selected cells: texts, numbers or null, one list per row.
 struct QueryBySheetAndFieldResult {
-  std::string Error;                                                 // empty on success
   std::optional<std::vector<std::vector<nlohmann::json>>> Data;  // null when no row was read
 };
 

@@ -23,25 +23,20 @@ Lib::Status PutMedia(EditorSQL& store, std::string_view view_id, std::string_vie
   return insert->Finish();
 }
 
-std::expected<std::optional<MediaRow>, MediaReadError> GetMedia(EditorSQL& store, std::string_view view_id,
-                                                                std::string_view com_id) {
-  using Step = MediaReadError::Step;
+Lib::Result<std::optional<MediaRow>> GetMedia(EditorSQL& store, std::string_view view_id, std::string_view com_id) {
   std::lock_guard lock(store.Mutex);
   auto select =
       Lib::Statement::Prepare(store.db, "SELECT Name, Data FROM MEDIA WHERE ViewID = ? AND ComID = ? LIMIT 1");
-  if (!select) return std::unexpected(MediaReadError{Step::Select, select.error().text});
-  if (auto bound = select->Bind(1, view_id); !bound)
-    return std::unexpected(MediaReadError{Step::Select, bound.error().text});
-  if (auto bound = select->Bind(2, com_id); !bound)
-    return std::unexpected(MediaReadError{Step::Select, bound.error().text});
+  if (!select) return std::unexpected(select.error());
+  if (auto bound = select->Bind(1, view_id); !bound) return std::unexpected(bound.error());
+  if (auto bound = select->Bind(2, com_id); !bound) return std::unexpected(bound.error());
   // A failed step is reported as such: finalizing after it only repeats
   // the same error.
   auto row = select->Step();
-  if (!row) return std::unexpected(MediaReadError{Step::Read, row.error().text});
+  if (!row) return Lib::IoFailure(row.error().text);
   std::optional<MediaRow> found;
   if (*row) found = MediaRow{select->Text(0), select->Text(1)};
-  if (auto closed = select->Finish(); !closed)
-    return std::unexpected(MediaReadError{Step::Close, closed.error().text, found.has_value()});
+  if (auto closed = select->Finish(); !closed) return Lib::IoFailure(closed.error().text);
   return found;
 }
 

@@ -4,7 +4,6 @@
 // so any text (quotes included) is matched and stored literally.
 #pragma once
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,19 +18,12 @@ struct MediaRow {
   std::string Data;
 };
 
-// Where reading a row failed; callers word each case differently.
-struct MediaReadError {
-  enum class Step { Select, Read, Close } step;
-  std::string text;
-  bool row_read = false;  // for Close: whether a row had been read
-};
-
 // Stores a file for (view, component), replacing the row they had.
 Lib::Status PutMedia(EditorSQL& store, std::string_view view_id, std::string_view com_id, std::string_view name,
                      std::string_view data);
 
-// The row of (view, component), or none.
-std::expected<std::optional<MediaRow>, MediaReadError> GetMedia(EditorSQL& store, std::string_view view_id,
-                                                                std::string_view com_id);
+// The row of (view, component), or none. A failure to read the row is an
+// Io error; any other error means the lookup could not be made.
+Lib::Result<std::optional<MediaRow>> GetMedia(EditorSQL& store, std::string_view view_id, std::string_view com_id);
 
 }  // namespace Editor

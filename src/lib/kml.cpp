@@ -92,7 +92,6 @@ void to_json(nlohmann::json& j, const GeoMessage& m) {
   j["Points"] = ListOrNull(m.Points);
   j["LineStrings"] = ListOrNull(m.LineStrings);
   j["LinearRings"] = ListOrNull(m.LinearRings);
-  j["Error"] = m.Error;
 }
 
 std::string KMLReplaceString(std::string_view text) {
@@ -134,16 +133,13 @@ Result<KmlDocument> ParseKml(std::string_view bytes) {
   return doc;
 }
 
-GeoMessage ReadKml(std::string_view bytes) {
-  GeoMessage out;
+Result<GeoMessage> ReadKml(std::string_view bytes) {
   auto doc = ParseKml(bytes);
-  if (!doc) {
-    out.Error = doc.error().text;
-    return out;
-  }
+  if (!doc) return std::unexpected(doc.error());
+  GeoMessage out;
   Collect(out, doc->folder_placemarks, doc->styles);
   if (NoGeometry(out)) Collect(out, doc->placemarks, doc->styles);
-  if (NoGeometry(out)) out.Error = kNoData;
+  if (NoGeometry(out)) return NotFound(kNoData);
   return out;
 }
 

@@ -24,7 +24,6 @@ struct GeoMessage {
   std::vector<Geo> Points;
   std::vector<Geo> LineStrings;
   std::vector<Geo> LinearRings;
-  std::string Error;
 };
 
 // Empty lists cross as null: the page tests them that way.
@@ -69,7 +68,7 @@ void SetGeoStyle(Geo& geo, const Placemark& placemark, const std::vector<KmlStyl
 Result<KmlDocument> ParseKml(std::string_view bytes);
 
 // The geometry of a KML file's bytes: the Folder placemarks, or when they
-// give none the Document's own. Failures are carried in "Error".
-GeoMessage ReadKml(std::string_view bytes);
+// give none the Document's own; a file with no geometry at all is NotFound.
+Result<GeoMessage> ReadKml(std::string_view bytes);
 
 }  // namespace Lib
