@@ -64,7 +64,7 @@ class KioskTokenApp : public testing::Test {
     auto app = std::make_unique<app::App>();
     app->startup(&shell_);
     if (kiosk) app->HandLaunchFile({.Path = view_, .Kind = app::kLaunchFileViewCode, .Kiosk = app::KioskStart{}});
-    EXPECT_EQ(app->ReqestImportViewCode(path, "pw").Error, "");
+    EXPECT_TRUE(app->ReqestImportViewCode(path, "pw").has_value());
     app->ReqestResetRemoteSession();
     return app;
   }
@@ -76,12 +76,12 @@ class KioskTokenApp : public testing::Test {
 };
 
 TEST_F(KioskTokenApp, ARestartKeepsTheTokenUntilItIsRenewedOnPurpose) {
-  std::string first = Run(view_)->RequestGetRemoteToken();
+  std::string first = Run(view_)->RequestGetRemoteToken().value();
   auto second = Run(view_);
   EXPECT_EQ(second->RequestGetRemoteToken(), first);
   EXPECT_TRUE(second->rs()->CheckToken(first));
 
-  std::string renewed = second->ReqestResetRemoteSessionToken();
+  std::string renewed = second->ReqestResetRemoteSessionToken().value();
   EXPECT_NE(renewed, first);
   second.reset();
   auto third = Run(view_);
@@ -90,7 +90,7 @@ TEST_F(KioskTokenApp, ARestartKeepsTheTokenUntilItIsRenewedOnPurpose) {
 }
 
 TEST_F(KioskTokenApp, OrdinaryRunsAndOtherFilesGetFreshTokens) {
-  std::string kiosk = Run(view_)->RequestGetRemoteToken();
+  std::string kiosk = Run(view_)->RequestGetRemoteToken().value();
   EXPECT_NE(Run(view_, /*kiosk=*/false)->RequestGetRemoteToken(), kiosk);
   // The unattended program shown another file by hand: that one's token is its own.
   const std::string other = (dir_.path() / "w.QOVC").string();

@@ -162,7 +162,7 @@ TEST_F(MqttUpdatesTest, RetainedMessagesAreNotAppliedTwice) {
     return std::ranges::count_if(Events(), [&](const auto& e) { return e.name == "qov" + kComponent; });
   };
   auto reconnect = [&] {
-    ASSERT_EQ(app_.RequestSetRemoteSettings(R"({"Mqtt": {"Enabled": false}})"), "");
+    ASSERT_EQ(SetSettings(R"({"Mqtt": {"Enabled": false}})"), "");
     ASSERT_EQ(Subscribe(broker_.port()), "");
     // Both retained messages handled (the new client counts from zero).
     ASSERT_TRUE(WaitFor([&] { return Received() == 2; })) << app_.RequestMqttStatus().dump();
@@ -189,7 +189,7 @@ TEST_F(MqttUpdatesTest, RetainedMessagesAreNotAppliedTwice) {
   EXPECT_EQ(content_events(), 1);
 
   // A retained replace published while this screen was away is caught up on.
-  ASSERT_EQ(app_.RequestSetRemoteSettings(R"({"Mqtt": {"Enabled": false}})"), "");
+  ASSERT_EQ(SetSettings(R"({"Mqtt": {"Enabled": false}})"), "");
   Publish(broker_.port(), sheet_topic, R"([["x", 1], ["y", 2], ["z", 3]])", "true", /*retain=*/true);
   reconnect();
   EXPECT_EQ(Rows(), 3);
