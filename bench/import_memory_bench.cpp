@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
   Platform::WorkerPool pool(kBridgeThreads);
   Print("start");
   for (int round = 1; round <= rounds; ++round) {
-    std::string error = OnBridgeThread(pool, [&] { return application.ImportDataToDB(path, false); });
-    if (!error.empty()) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+    Lib::Status imported = OnBridgeThread(pool, [&] { return application.ImportDataToDB(path, false); });
+    if (!imported) {
+      std::fprintf(stderr, "%s\n", imported.error().text.c_str());
       return 1;
     }
     Print("imported " + std::to_string(round));
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
       sqlite3_finalize(stmt);
       return key;
     });
-    std::string failed = OnBridgeThread(pool, [&] { return application.DeleteVOLUME(deleted); });
-    if (!failed.empty()) {
-      std::fprintf(stderr, "%s\n", failed.c_str());
+    Lib::Status removed = OnBridgeThread(pool, [&] { return application.DeleteVOLUME(deleted); });
+    if (!removed) {
+      std::fprintf(stderr, "%s\n", removed.error().text.c_str());
       return 1;
     }
     Print("deleted " + std::to_string(round));

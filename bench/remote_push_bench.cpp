@@ -49,7 +49,7 @@ struct Bench {
     server = std::make_unique<Platform::HttpServer>(routes);
     port = *server->ListenAnyPort("127.0.0.1");
     server->ServeInBackground({});
-    token = app.RequestGetRemoteToken();
+    token = app.RequestGetRemoteToken().value();
   }
 };
 

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   server.ServeInBackground({});
 
   std::vector<std::string> requests;
-  for (int i = 0; i < pushes; ++i) requests.push_back(RejectedPushRequest(port, app.RequestGetRemoteToken()));
+  for (int i = 0; i < pushes; ++i) requests.push_back(RejectedPushRequest(port, app.RequestGetRemoteToken().value()));
   // Building them peaked higher than holding them: the peak starts afresh.
   std::ofstream("/proc/self/clear_refs") << "5";
   const long peak_before = StatusKiB("VmHWM");

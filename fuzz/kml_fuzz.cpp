@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto message = Lib::ReadKml(std::string_view(reinterpret_cast<const char*>(data), size));
-  (void)nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!message) return 0;
+  (void)nlohmann::json(*message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return 0;
 }

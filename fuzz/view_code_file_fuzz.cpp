@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::WriteScratch(path, data, size)) return 0;
   (void)Core::ReadViewCodeInfo(path);
   auto view = Core::ImportViewCode(path, fuzz::kViewCodePassword);
-  if (!view.Err.empty()) return 0;
+  if (!view) return 0;
   static const auto store = fuzz::NewStore();
-  (void)store->Restore(view.DbData);
+  (void)store->Restore(view->DbData);
   return 0;
 }

@@ -11,6 +11,13 @@ namespace app {
 namespace {
 constexpr int kPortsProbed = 100;
 constexpr const char* kNoSession = "remote session is not available";
+
+// A credential of the remote session, which exists once start-up has made it.
+template <class Get>
+Lib::Result<std::string> FromSession(const std::shared_ptr<Core::RSession>& rs, Get get) {
+  if (!rs) return Lib::NotReady(kNoSession);
+  return get(*rs);
+}
 }  // namespace
 
 void App::RegisterUI() {
@@ -81,25 +88,23 @@ Core::RemoteSessionInfo App::ReqestResetRemoteSession() {
 }
 
 Lib::Result<std::string> App::ReqestResetRemoteSessionPasswd() {
-  if (!rs_) return Lib::NotReady(kNoSession);
-  return rs_->ResetRSessionPasswd();
+  return FromSession(rs_, [](Core::RSession& rs) { return rs.ResetRSessionPasswd(); });
 }
 
 Lib::Result<std::string> App::ReqestResetRemoteSessionToken() {
-  if (!rs_) return Lib::NotReady(kNoSession);
-  std::string token = rs_->ResetRSessionToken();
-  if (auto seal = kioskTokenSeal()) keepKioskToken(*seal, token);
-  return token;
+  return FromSession(rs_, [this](Core::RSession& rs) {
+    std::string token = rs.ResetRSessionToken();
+    if (auto seal = kioskTokenSeal()) keepKioskToken(*seal, token);
+    return token;
+  });
 }
 
 Lib::Result<std::string> App::RequestGetRemotePasswd() {
-  if (!rs_) return Lib::NotReady(kNoSession);
-  return rs_->GetPasswd();
+  return FromSession(rs_, [](Core::RSession& rs) { return rs.GetPasswd(); });
 }
 
 Lib::Result<std::string> App::RequestGetRemoteToken() {
-  if (!rs_) return Lib::NotReady(kNoSession);
-  return rs_->GetToken();
+  return FromSession(rs_, [](Core::RSession& rs) { return rs.GetToken(); });
 }
 
 }  // namespace app
