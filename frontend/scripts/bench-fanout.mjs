@@ -127,7 +127,8 @@ try {
         `program RSS ${rssMb(pid, 'VmRSS:').toFixed(1)} MB (peak ${rssMb(pid, 'VmHWM:').toFixed(1)} MB)`,
     )
     const missing = [...sent.keys()].filter((seq) => !shown.has(seq))
-    if (missing.length) console.log(`    not shown: ${missing.slice(0, 20).join(' ')}${missing.length > 20 ? ' …' : ''}`)
+    if (missing.length)
+      console.log(`    not shown: ${missing.slice(0, 20).join(' ')}${missing.length > 20 ? ' …' : ''}`)
   }
   all.sort((a, b) => a - b)
   console.log(
