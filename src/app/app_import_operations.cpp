@@ -13,8 +13,7 @@ std::string App::ImportDataToDB(const std::string& path, bool /*flag*/) {
     if (auto st = importer.Open(path); !st) return "Error:" + st.error().text;
     auto store = memsql();
     if (!store) return "Error:" + StartupError().value_or("the editor store is not available");
-    std::lock_guard lock(store->Mutex);
-    if (auto st = importer.CopyDataToDB(store->db); !st) return "Error:" + st.error().text;
+    if (auto st = importer.CopyDataToDB(store->Lock()); !st) return "Error:" + st.error().text;
     return "";
   }();
   // Once the importer is gone: the reader's and SQLite's working memory of

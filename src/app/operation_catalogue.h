@@ -1,8 +1,11 @@
 // The one catalogue of bound operations: name, argument types and how the
-// result becomes JSON. The shell dispatches page calls through it and the
-// page's `window.dalvero.App.<Operation>` wrappers are generated from
+// result becomes JSON. The bridge host dispatches page calls through it and
+// the page's `window.dalvero.App.<Operation>` wrappers are generated from
 // Describe(). A call whose arguments do not match is refused before the
-// operation runs.
+// operation runs. Beside the operations it holds the runtime entries, the
+// window functions of `window.dalvero.runtime` (Quit, WindowFullscreen,
+// WindowUnfullscreen, ClipboardSetText), which act on the transport's shell
+// runtime.
 #pragma once
 
 #include <functional>
@@ -18,6 +21,7 @@
 #include "app/app.h"
 #include "app/bridge_codec.h"
 #include "lib/result.h"
+#include "platform/shell_runtime.h"
 
 namespace app {
 
@@ -36,6 +40,11 @@ class OperationCatalogue {
 
   bool Contains(const std::string& name) const { return operations_.count(name) != 0; }
 
+  // Runs a runtime entry on `runtime`, refusing unknown names and arguments
+  // that do not match as Call() does.
+  Lib::Result<nlohmann::json> CallRuntime(App& app, Platform::ShellRuntime& runtime, const std::string& name,
+                                          const nlohmann::json& args) const;
+
  private:
   struct Operation {
     std::vector<std::string> arg_types;
@@ -43,12 +52,19 @@ class OperationCatalogue {
     std::function<Lib::Result<nlohmann::json>(App&, const nlohmann::json&)> invoke;
   };
 
+  struct RuntimeEntry {
+    std::vector<std::string> arg_types;
+    std::function<Lib::Result<nlohmann::json>(App&, Platform::ShellRuntime&, const nlohmann::json&)> invoke;
+  };
+
   OperationCatalogue();
+  void AddRuntimeEntries();
 
   template <class R, class... A>
   void Add(const std::string& name, R (App::*method)(A...));
 
   std::map<std::string, Operation> operations_;
+  std::map<std::string, RuntimeEntry> runtime_entries_;
 };
 
 namespace detail {

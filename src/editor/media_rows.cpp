@@ -8,16 +8,16 @@ namespace Editor {
 
 Lib::Status PutMedia(EditorSQL& store, std::string_view view_id, std::string_view com_id, std::string_view name,
                      std::string_view data) {
-  std::lock_guard lock(store.Mutex);
+  auto db = store.Lock();
   auto insert =
-      Lib::Statement::Prepare(store.db, "INSERT OR REPLACE INTO MEDIA (ViewID, ComID, Name, Data) VALUES (?, ?, ?, ?)");
+      Lib::Statement::Prepare(db, "INSERT OR REPLACE INTO MEDIA (ViewID, ComID, Name, Data) VALUES (?, ?, ?, ?)");
   if (!insert) return std::unexpected(insert.error());
   const std::string_view texts[] = {view_id, com_id, name};
   for (int i = 0; i < 3; ++i)
     if (auto bound = insert->Bind(i + 1, texts[i]); !bound) return bound;
   // The file's bytes go in as a blob: they need not be text at all.
   if (sqlite3_bind_blob64(insert->get(), 4, data.data(), data.size(), SQLITE_TRANSIENT) != SQLITE_OK)
-    return Lib::Fail(sqlite3_errmsg(store.db));
+    return Lib::Fail(sqlite3_errmsg(db));
   auto done = insert->Step();
   if (!done) return std::unexpected(done.error());
   return insert->Finish();
@@ -26,9 +26,9 @@ Lib::Status PutMedia(EditorSQL& store, std::string_view view_id, std::string_vie
 std::expected<std::optional<MediaRow>, MediaReadError> GetMedia(EditorSQL& store, std::string_view view_id,
                                                                 std::string_view com_id) {
   using Step = MediaReadError::Step;
-  std::lock_guard lock(store.Mutex);
+  auto db = store.Lock();
   auto select =
-      Lib::Statement::Prepare(store.db, "SELECT Name, Data FROM MEDIA WHERE ViewID = ? AND ComID = ? LIMIT 1");
+      Lib::Statement::Prepare(db, "SELECT Name, Data FROM MEDIA WHERE ViewID = ? AND ComID = ? LIMIT 1");
   if (!select) return std::unexpected(MediaReadError{Step::Select, select.error().text});
   if (auto bound = select->Bind(1, view_id); !bound)
     return std::unexpected(MediaReadError{Step::Select, bound.error().text});
