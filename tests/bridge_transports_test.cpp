@@ -30,6 +30,8 @@ struct MessageCase {
   Reply expected;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.label; }
+
 const std::vector<MessageCase> kMessages = {
     {"call", "call", {{"name", "Greet"}, {"args", {"Ann"}}}, {true, "Hello Ann, It's show time!"}},
     {"call_with_wrong_argument", "call", {{"name", "Greet"}, {"args", {1}}},
