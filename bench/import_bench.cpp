@@ -163,8 +163,7 @@ void BM_ImportWorkbook(benchmark::State& state) {
       state.SkipWithError("cannot open");
       return;
     }
-    std::lock_guard lock((*store)->Mutex);
-    if (auto st = importer.CopyDataToDB((*store)->db); !st) {
+    if (auto st = importer.CopyDataToDB((*store)->Lock()); !st) {
       state.SkipWithError(st.error().text.c_str());
       return;
     }
@@ -192,8 +191,7 @@ void BM_ImportOversizedCell(benchmark::State& state) {
       state.SkipWithError("cannot open");
       break;
     }
-    std::lock_guard lock((*store)->Mutex);
-    auto st = importer.CopyDataToDB((*store)->db);
+    auto st = importer.CopyDataToDB((*store)->Lock());
     if (st) {
       state.SkipWithError("the oversized cell was imported");
       break;

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
       std::string key;
       sqlite3_stmt* stmt = nullptr;
       auto store = application.memsql();
-      std::lock_guard lock(store->Mutex);
-      sqlite3_prepare_v2(store->db, "SELECT PriKey FROM VOLUME", -1, &stmt, nullptr);
+      auto db = store->Lock();
+      sqlite3_prepare_v2(db, "SELECT PriKey FROM VOLUME", -1, &stmt, nullptr);
       if (sqlite3_step(stmt) == SQLITE_ROW) key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
       sqlite3_finalize(stmt);
       return key;

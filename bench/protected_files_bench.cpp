@@ -193,7 +193,7 @@ void BM_Reference_BackupVacuumWrite(benchmark::State& state) {
     fs::remove(copy);
     sqlite3* db = nullptr;
     sqlite3_open(copy.c_str(), &db);
-    sqlite3_backup* backup = sqlite3_backup_init(db, "main", Store().db, "main");
+    sqlite3_backup* backup = sqlite3_backup_init(db, "main", Store().Lock(), "main");
     sqlite3_backup_step(backup, -1);
     if (sqlite3_backup_finish(backup) != SQLITE_OK) Fail(state, "backup");
     Exec(db, "VACUUM");

@@ -39,7 +39,7 @@ struct Bench {
     std::string create = Lib::GenerateCreateTableSQL(kSheet, {"Id", "N"}, {"TEXT", "REAL"}) +
                          ";INSERT INTO VOLUME VALUES ('e1111111-1111-4111-8111-111111111111', 'book', '" + kSheet +
                          "', 'S1')";
-    if (sqlite3_exec(app.displaysql()->db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+    if (sqlite3_exec(app.displaysql()->Lock(), create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
     auto routes = app::BuildRemoteRoutes(app, std::string(*Platform::FindCarriedFile(app::kLoginTemplate)));
     routes->Handle("/bare", [](const httplib::Request&, httplib::Response& res, Platform::RequestBody& body) {
       body.ReadMultipart([](const httplib::MultipartFormData&) { return true; },

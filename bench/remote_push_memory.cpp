@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   app.startup(&runtime);
   if (app.StartupError()) return 1;
   std::string create = Lib::GenerateCreateTableSQL(kSheet, {"Id", "N"}, {"TEXT", "REAL"});
-  if (sqlite3_exec(app.displaysql()->db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
+  if (sqlite3_exec(app.displaysql()->Lock(), create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
   Platform::HttpServer server(app::BuildRemoteRoutes(app, std::string(*Platform::FindCarriedFile(app::kLoginTemplate))));
   int port = *server.ListenAnyPort("127.0.0.1");
   server.ServeInBackground({});

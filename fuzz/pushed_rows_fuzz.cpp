@@ -20,7 +20,7 @@ constexpr const char* kTable = "e3333333-3333-4333-8333-333333333333";
 
 std::shared_ptr<Editor::EditorSQL> NewStoreWithSheet() {
   auto store = fuzz::NewStore();
-  if (!Lib::Exec(store->db, Lib::GenerateCreateTableSQL(kTable, {"Region", "Sales"}, {"TEXT", "REAL"})))
+  if (!Lib::Exec(store->Lock(), Lib::GenerateCreateTableSQL(kTable, {"Region", "Sales"}, {"TEXT", "REAL"})))
     std::abort();
   return store;
 }
@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)Editor::ParsePushedRows(text);
   for (std::size_t columns : {1, 2, 3}) (void)Editor::CheckPushedRows(text, columns);
   (void)store->RemotePostUpdateDB(kTable, replace, text);
-  std::lock_guard lock(store->Mutex);
-  if (!Lib::Exec(store->db, "DELETE FROM " + Lib::QuoteIdentifier(kTable))) std::abort();
+  if (!Lib::Exec(store->Lock(), "DELETE FROM " + Lib::QuoteIdentifier(kTable))) std::abort();
   return 0;
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/browser_server.h"
 #include "app/command_line.h"
+#include "browser/browser_server.h"
 #include "build_settings.h"
 #ifdef DALVERO_HAVE_SHELL
 #include "shell/desktop_application.h"
@@ -29,7 +29,7 @@ bool HaveDisplay() {
 bool Unattended(const app::CommandLine& command) { return command.file && command.file->Kiosk; }
 
 int RunBrowserMode(const app::CommandLine& command) {
-  app::BrowserServer server(command.browser);
+  browser::BrowserServer server(command.browser);
   if (auto bound = server.Bind(); !bound) {
     std::fprintf(stderr, "Error: %s\n", bound.error().text.c_str());
     return 1;

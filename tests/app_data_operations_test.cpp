@@ -29,7 +29,7 @@ class DataOperationsTest : public ::testing::Test {
   void SetUp() override {
     app_.startup(&runtime_);
     ASSERT_FALSE(app_.StartupError());
-    sqlite3* db = app_.memsql()->db;
+    auto db = app_.memsql()->Lock();
     AddSheet(db, kImport1, kSheet1, {"Region", "Amount", R"(odd "name])"}, {"TEXT", "REAL", "TEXT"},
              {{"north", "12.5", "x"}, {"south", "", "y"}, {"east", "3", "z"}}, "sales", "Q1");
     AddSheet(db, kImport2, kSheet2, {"Region"}, {"TEXT"}, {}, "sales", "Q2");
@@ -59,17 +59,17 @@ TEST_F(DataOperationsTest, GetVOLUMEListsImportsSheetsAndFields) {
 }
 
 TEST_F(DataOperationsTest, DeleteVOLUMERemovesAnImport) {
-  const Table before = store_test::Content(app_.memsql()->db);
+  const Table before = store_test::Content(app_.memsql()->Lock());
   EXPECT_EQ(Call("DeleteVOLUME", {"no such key"}), "");
-  EXPECT_EQ(store_test::Content(app_.memsql()->db), before);
+  EXPECT_EQ(store_test::Content(app_.memsql()->Lock()), before);
 
   EXPECT_EQ(Call("DeleteVOLUME", {kImport1}), "");
-  EXPECT_EQ(store_test::Tables(app_.memsql()->db), (Table{{"MEDIA"}, {"VOLUME"}, {kSheet2}}));
+  EXPECT_EQ(store_test::Tables(app_.memsql()->Lock()), (Table{{"MEDIA"}, {"VOLUME"}, {kSheet2}}));
   EXPECT_EQ(Call("GetVOLUME", {""}), (json{{"Error", ""}, {kImport2, "sales"}}));
 }
 
 TEST_F(DataOperationsTest, DeleteVOLUMEGetsPastASheetTableThatIsGone) {
-  store_test::Exec(app_.memsql()->db, "DROP TABLE " + Lib::QuoteIdentifier(kSheet2));
+  store_test::Exec(app_.memsql()->Lock(), "DROP TABLE " + Lib::QuoteIdentifier(kSheet2));
   EXPECT_EQ(Call("DeleteVOLUME", {kImport2}), "");
   EXPECT_EQ(Call("GetVOLUME", {""}), (json{{"Error", ""}, {kImport1, "sales"}}));
 }
@@ -100,7 +100,7 @@ TEST_F(DataOperationsTest, QueryBySheetAndFieldErrors) {
 }
 
 TEST_F(DataOperationsTest, QueryBySheetAndFieldChoosesTheStore) {
-  AddSheet(app_.displaysql()->db, "edisplayimport", "edisplaysheet", {"Shown"}, {"TEXT"}, {{"on screen"}});
+  AddSheet(app_.displaysql()->Lock(), "edisplayimport", "edisplaysheet", {"Shown"}, {"TEXT"}, {{"on screen"}});
   EXPECT_EQ(Call("QueryBySheetAndField", {"edisplaysheet", {"Shown"}, true}),
             (json{{"error", ""}, {"data", {{"on screen"}}}}));
   EXPECT_EQ(Call("QueryBySheetAndField", {"edisplaysheet", {"Shown"}, false})["error"],

@@ -23,7 +23,7 @@ class FileOperationsTest : public media_test::MediaAppTest {
     return path;
   }
   Table Media(const std::string& where = "") {
-    return Rows(app_.memsql()->db, "SELECT ViewID, ComID, Name, hex(Data) FROM MEDIA " + where + " ORDER BY rowid");
+    return Rows(app_.memsql()->Lock(), "SELECT ViewID, ComID, Name, hex(Data) FROM MEDIA " + where + " ORDER BY rowid");
   }
 };
 

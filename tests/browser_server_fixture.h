@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/browser_server.h"
+#include "browser/browser_server.h"
 #include "store_test_support.h"
 
 namespace testing_support {
@@ -27,7 +27,7 @@ class BrowserServerFixture : public testing::Test {
     app::BrowserServerOptions options;
     options.token = kToken;
     options.dialog_answers_path = answers_.string();
-    server_ = std::make_unique<app::BrowserServer>(options);
+    server_ = std::make_unique<browser::BrowserServer>(options);
     ASSERT_TRUE(server_->Bind());
     serving_ = std::thread([this] { server_->Run(); });
     server_->Application().WaitUntilStarted();
@@ -64,7 +64,7 @@ class BrowserServerFixture : public testing::Test {
 
   store_test::ScopedTempDir temp_;
   std::filesystem::path answers_;
-  std::unique_ptr<app::BrowserServer> server_;
+  std::unique_ptr<browser::BrowserServer> server_;
   std::thread serving_;
 };
 

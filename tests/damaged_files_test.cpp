@@ -34,7 +34,7 @@ class DamagedFilesTest : public testing::Test {
   void SetUp() override {
     app.startup(&shell);
     ASSERT_FALSE(app.StartupError());
-    store_test::AddSheet(app.memsql()->db, "e1111111-1111-4111-8111-111111111111",
+    store_test::AddSheet(app.memsql()->Lock(), "e1111111-1111-4111-8111-111111111111",
                          "e3333333-3333-4333-8333-333333333333", {"Region"}, {"TEXT"}, {{"north"}}, "sales", "Q1");
   }
 
@@ -87,7 +87,7 @@ TEST_F(DamagedFilesTest, ADamagedProjectChangesNothing) {
   const std::string path = (temp.path() / "p.QOVE").string();
   ASSERT_EQ(Call("RequestSaveProject", {path, kViewData}), "保存完成");
   const std::string file = ReadFile(path);
-  const auto store_before = store_test::Content(app.memsql()->db);
+  const auto store_before = store_test::Content(app.memsql()->Lock());
   const auto keys_before = app.key()->Snapshot();
 
   std::mutex report;
@@ -97,7 +97,7 @@ TEST_F(DamagedFilesTest, ADamagedProjectChangesNothing) {
     std::lock_guard lock(report);
     EXPECT_TRUE(answer.is_string() && answer.get<std::string>().starts_with("Error:")) << at << ": " << answer;
   });
-  EXPECT_EQ(store_test::Content(app.memsql()->db), store_before);
+  EXPECT_EQ(store_test::Content(app.memsql()->Lock()), store_before);
   EXPECT_EQ(app.key()->Snapshot(), keys_before);
 
   // The undamaged file still opens, and neither leaves a file behind.
@@ -110,9 +110,9 @@ TEST_F(DamagedFilesTest, ADamagedViewCodeChangesNothing) {
   const std::string path = (temp.path() / "v.QOVC").string();
   ASSERT_EQ(Call("ReqestExportViewCode", {path, kViewData, kDocInfo, "pw"}), "导出完成");
   ASSERT_EQ(Call("ReqestImportViewCode", {path, "pw"})["Error"], "");
-  store_test::Exec(app.displaysql()->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
+  store_test::Exec(app.displaysql()->Lock(), "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
   const std::string file = ReadFile(path);
-  const auto store_before = store_test::Content(app.displaysql()->db);
+  const auto store_before = store_test::Content(app.displaysql()->Lock());
 
   std::mutex report;
   // Information (twice), server key and the view data's own record.
@@ -122,7 +122,7 @@ TEST_F(DamagedFilesTest, ADamagedViewCodeChangesNothing) {
     EXPECT_NE(answer["Error"], "") << at;
     EXPECT_EQ(answer["ObjData"], "") << at;
   });
-  EXPECT_EQ(store_test::Content(app.displaysql()->db), store_before);
+  EXPECT_EQ(store_test::Content(app.displaysql()->Lock()), store_before);
   EXPECT_EQ(app.Fields().displayinfo, kDocInfo);
   for (const auto& name : temp.Files()) EXPECT_TRUE(name.ends_with(".QOVC") || name.starts_with("damaged-")) << name;
 }
@@ -135,7 +135,7 @@ TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsAreChecked) {
   auto image = app.memsql()->Backup();
   ASSERT_TRUE(image);
   const auto keys = *app.key()->Snapshot();
-  const auto store_before = store_test::Content(app.memsql()->db);
+  const auto store_before = store_test::Content(app.memsql()->Lock());
 
   const auto project = temp.path() / "old.QOVE";
   ASSERT_TRUE(Core::WriteProjectFile(keys, project, image->bytes(), kViewData));
@@ -144,10 +144,10 @@ TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsAreChecked) {
 
   ASSERT_TRUE(Core::WriteProjectFile(keys, project, image->bytes(), "{views: [\xff]}"));
   WriteFile(project, unsealed(ReadFile(project)));
-  store_test::Exec(app.memsql()->db, "DELETE FROM MEDIA");
-  const auto emptied = store_test::Content(app.memsql()->db);
+  store_test::Exec(app.memsql()->Lock(), "DELETE FROM MEDIA");
+  const auto emptied = store_test::Content(app.memsql()->Lock());
   EXPECT_EQ(Call("ReqestOpenProjectData", {project.string()}), "Error:视图数据已损坏");
-  EXPECT_EQ(store_test::Content(app.memsql()->db), emptied);
+  EXPECT_EQ(store_test::Content(app.memsql()->Lock()), emptied);
 
   const auto view = temp.path() / "old.QOVC";
   const struct {
@@ -157,15 +157,15 @@ TEST_F(DamagedFilesTest, UnsealedFilesOpenAndTheirTextsAreChecked) {
   } cases[] = {
       {"{views: []}", kDocInfo, ""}, {"{a: '\xc3'}", kDocInfo, "视图数据已损坏"}, {kViewData, "{", "文档信息已损坏"}};
   for (const auto& c : cases) {
-    store_test::Exec(app.displaysql()->db, "DELETE FROM MEDIA");
-    const auto before = store_test::Content(app.displaysql()->db);
+    store_test::Exec(app.displaysql()->Lock(), "DELETE FROM MEDIA");
+    const auto before = store_test::Content(app.displaysql()->Lock());
     const std::string shown_before = app.Fields().displayinfo;
     ASSERT_TRUE(Core::WriteViewCodeFile(keys, view, image->bytes(), c.view, c.info, "pw"));
     WriteFile(view, unsealed(ReadFile(view)));
     const json answer = Call("ReqestImportViewCode", {view.string(), "pw"});
     EXPECT_EQ(answer["Error"], c.error) << c.view;
     if (*c.error == '\0') continue;
-    EXPECT_EQ(store_test::Content(app.displaysql()->db), before);
+    EXPECT_EQ(store_test::Content(app.displaysql()->Lock()), before);
     EXPECT_EQ(app.Fields().displayinfo, shown_before);
   }
   EXPECT_EQ(Call("RequestViewCodeInfo", {view.string()}), "Error:文档信息已损坏");

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/dialog_answers.h"
+#include "browser/dialog_answers.h"
 
 namespace {
 
 TEST(DialogAnswers, ReadsCompleteLinesLazilyInOrder) {
   auto path = std::filesystem::temp_directory_path() / ("answers-" + std::to_string(::getpid()));
   { std::ofstream(path) << "/tmp/a.xlsx\n\nYes\r\nNo"; }
-  app::DialogAnswers answers(path.string());
+  browser::DialogAnswers answers(path.string());
   EXPECT_EQ(*answers.Next(), "/tmp/a.xlsx");
   EXPECT_EQ(*answers.Next(), "");  // cancel
   EXPECT_EQ(*answers.Next(), "Yes");

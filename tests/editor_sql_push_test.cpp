@@ -24,19 +24,19 @@ class PushTest : public ::testing::Test {
   // A fresh store with one catalogued sheet of one row.
   void Reset() {
     store_ = store_test::NewStore();
-    store_test::AddSheet(store_->db, "eimport", kSheet, {"Name", "Amount"}, {"TEXT", "REAL"}, {{"a", "1.5"}});
+    store_test::AddSheet(store_->Lock(), "eimport", kSheet, {"Name", "Amount"}, {"TEXT", "REAL"}, {{"a", "1.5"}});
   }
 
   Table Sheet() {
-    return Rows(store_->db, "SELECT typeof(Name), Name, typeof(Amount), Amount FROM " + Lib::QuoteIdentifier(kSheet) +
+    return Rows(store_->Lock(), "SELECT typeof(Name), Name, typeof(Amount), Amount FROM " + Lib::QuoteIdentifier(kSheet) +
                                 " ORDER BY rowid");
   }
 
   // The lock is free and no transaction is left open.
   void ExpectStoreIdle() {
-    EXPECT_TRUE(store_->Mutex.try_lock());
-    store_->Mutex.unlock();
-    EXPECT_NE(sqlite3_get_autocommit(store_->db), 0);
+    auto idle = store_->TryLock();
+    ASSERT_TRUE(idle.has_value());
+    EXPECT_NE(sqlite3_get_autocommit(*idle), 0);
   }
 
   std::shared_ptr<Editor::EditorSQL> store_;
@@ -69,7 +69,7 @@ TEST_F(PushTest, AppendsOrReplacesRows) {
     ASSERT_TRUE(pushed) << pushed.error().text;
     EXPECT_EQ(Sheet(), c.rows);
     // A replaced table keeps its columns and declared types.
-    EXPECT_EQ(Rows(store_->db, "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(kSheet) + ")"),
+    EXPECT_EQ(Rows(store_->Lock(), "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(kSheet) + ")"),
               (Table{{"Name", "TEXT"}, {"Amount", "REAL"}}));
     ExpectStoreIdle();
   }
@@ -92,7 +92,7 @@ TEST_F(PushTest, FailedPushChangesNothing) {
       {R"([["b", 1)", ""},
       {"", ""},
   };
-  const Table before = Content(store_->db);
+  const Table before = Content(store_->Lock());
   for (bool replace : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(replace ? "replace " : "append ") + c.data);
@@ -101,7 +101,7 @@ TEST_F(PushTest, FailedPushChangesNothing) {
       if (*c.error) {
         EXPECT_EQ(pushed.error().text, c.error);
       }
-      EXPECT_EQ(Content(store_->db), before);
+      EXPECT_EQ(Content(store_->Lock()), before);
       ExpectStoreIdle();
     }
   }
@@ -113,7 +113,7 @@ TEST_F(PushTest, FailedPushChangesNothing) {
     auto pushed = store_->RemotePostUpdateDB(kSheet, true, many + tail);
     ASSERT_FALSE(pushed);
     EXPECT_EQ(pushed.error().text, error);
-    EXPECT_EQ(Content(store_->db), before);
+    EXPECT_EQ(Content(store_->Lock()), before);
     ExpectStoreIdle();
   }
   auto missing = store_->RemotePostUpdateDB("enosuchtable", false, many + "]");
@@ -122,12 +122,12 @@ TEST_F(PushTest, FailedPushChangesNothing) {
 }
 
 TEST_F(PushTest, MissingTableIsReportedAndNotCreated) {
-  const Table before = Content(store_->db);
+  const Table before = Content(store_->Lock());
   for (bool replace : {false, true}) {
     auto pushed = store_->RemotePostUpdateDB("enosuchtable", replace, R"([["x", 1]])");
     ASSERT_FALSE(pushed);
     EXPECT_EQ(pushed.error().text, "获取到数据库表字段数量：0");
-    EXPECT_EQ(Content(store_->db), before);
+    EXPECT_EQ(Content(store_->Lock()), before);
     ExpectStoreIdle();
   }
 }
@@ -141,7 +141,7 @@ TEST_F(PushTest, ARebuiltOrRestoredTableIsReadAgain) {
   ASSERT_TRUE(backup) << backup.error().text;
   const std::string image(backup->bytes());
 
-  store_test::Exec(store_->db, Lib::GenerateDropTableSQL(kSheet) + ";" +
+  store_test::Exec(store_->Lock(), Lib::GenerateDropTableSQL(kSheet) + ";" +
                                    Lib::GenerateCreateTableSQL(kSheet, {"Name", "Amount"}, {"REAL", "TEXT"}));
   ASSERT_TRUE(store_->RemotePostUpdateDB(kSheet, false, R"([["c", 3]])"));
   EXPECT_EQ(Sheet(), (Table{{"null", "<null>", "text", "3.00000000"}}));
@@ -155,13 +155,13 @@ TEST_F(PushTest, ARebuiltOrRestoredTableIsReadAgain) {
 // A commit hook that refuses the rows' commit turns it into a rollback, so
 // the rollback that follows fails too and both errors are reported.
 TEST_F(PushTest, FailedCommitAndRollbackAreBothReported) {
-  const Table before = Content(store_->db);
-  sqlite3_commit_hook(store_->db, [](void*) { return 1; }, nullptr);
+  const Table before = Content(store_->Lock());
+  sqlite3_commit_hook(store_->Lock(), [](void*) { return 1; }, nullptr);
   auto pushed = store_->RemotePostUpdateDB(kSheet, true, R"([["b", 1]])");
-  sqlite3_commit_hook(store_->db, nullptr, nullptr);
+  sqlite3_commit_hook(store_->Lock(), nullptr, nullptr);
   ASSERT_FALSE(pushed);
   EXPECT_EQ(pushed.error().text, "处理出错：constraint failed 回滚出错：cannot rollback - no transaction is active");
-  EXPECT_EQ(Content(store_->db), before);
+  EXPECT_EQ(Content(store_->Lock()), before);
   ExpectStoreIdle();
 }
 
@@ -180,7 +180,7 @@ TEST_F(PushTest, ConcurrentPushesAreAllApplied) {
   }
   for (auto& thread : threads) thread.join();
   for (const auto& error : errors) EXPECT_EQ(error, "");
-  EXPECT_EQ(Rows(store_->db, "SELECT count(*) FROM " + Lib::QuoteIdentifier(kSheet)),
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT count(*) FROM " + Lib::QuoteIdentifier(kSheet)),
             (Table{{std::to_string(1 + kThreads * kPushes * 2)}}));
   ExpectStoreIdle();
 }

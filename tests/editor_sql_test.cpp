@@ -35,41 +35,41 @@ class EditorSQLTest : public ::testing::Test {
 
 TEST_F(EditorSQLTest, NewStoreHoldsTheTwoEmptyTables) {
   auto store = NewStore();
-  EXPECT_EQ(Rows(store->db, "SELECT name, sql FROM sqlite_schema ORDER BY name"),
+  EXPECT_EQ(Rows(store->Lock(), "SELECT name, sql FROM sqlite_schema ORDER BY name"),
             (Table{{"MEDIA", kMediaSchema},
                    {"VOLUME", kVolumeSchema},
                    {"sqlite_autoindex_MEDIA_1", "<null>"},
                    {"sqlite_autoindex_VOLUME_1", "<null>"}}));
-  EXPECT_EQ(Rows(store->db, "SELECT (SELECT count(*) FROM MEDIA) + (SELECT count(*) FROM VOLUME)"), (Table{{"0"}}));
+  EXPECT_EQ(Rows(store->Lock(), "SELECT (SELECT count(*) FROM MEDIA) + (SELECT count(*) FROM VOLUME)"), (Table{{"0"}}));
 
   // Primary keys: one medium per view and component, one row per import and sheet.
-  Exec(store->db, "INSERT INTO MEDIA VALUES ('v', 'c', 'a.png', x'00')");
-  EXPECT_NE(sqlite3_exec(store->db, "INSERT INTO MEDIA VALUES ('v', 'c', 'b.png', x'01')", nullptr, nullptr, nullptr),
+  Exec(store->Lock(), "INSERT INTO MEDIA VALUES ('v', 'c', 'a.png', x'00')");
+  EXPECT_NE(sqlite3_exec(store->Lock(), "INSERT INTO MEDIA VALUES ('v', 'c', 'b.png', x'01')", nullptr, nullptr, nullptr),
             SQLITE_OK);
-  Exec(store->db, "INSERT INTO VOLUME VALUES ('p', 'f', 's', 'n')");
-  EXPECT_NE(sqlite3_exec(store->db, "INSERT INTO VOLUME VALUES ('p', 'g', 's', 'm')", nullptr, nullptr, nullptr),
+  Exec(store->Lock(), "INSERT INTO VOLUME VALUES ('p', 'f', 's', 'n')");
+  EXPECT_NE(sqlite3_exec(store->Lock(), "INSERT INTO VOLUME VALUES ('p', 'g', 's', 'm')", nullptr, nullptr, nullptr),
             SQLITE_OK);
 }
 
 TEST_F(EditorSQLTest, StoresAreSeparateDatabases) {
   auto a = NewStore();
   auto b = NewStore();
-  AddSheet(a->db, "ep", "es", "only in a");
-  EXPECT_EQ(Tables(b->db), (Table{{"MEDIA"}, {"VOLUME"}}));
+  AddSheet(a->Lock(), "ep", "es", "only in a");
+  EXPECT_EQ(Tables(b->Lock()), (Table{{"MEDIA"}, {"VOLUME"}}));
 }
 
 TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   auto source = NewStore();
-  AddSheet(source->db, "eimport", "esheet", "O'Brien");
-  Exec(source->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'0001ff')");
+  AddSheet(source->Lock(), "eimport", "esheet", "O'Brien");
+  Exec(source->Lock(), "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'0001ff')");
   // Pages freed in the store are left out of the image.
-  Exec(source->db, "INSERT INTO MEDIA VALUES ('view', 'big', 'b.png', zeroblob(200000)); DELETE FROM MEDIA WHERE "
+  Exec(source->Lock(), "INSERT INTO MEDIA VALUES ('view', 'big', 'b.png', zeroblob(200000)); DELETE FROM MEDIA WHERE "
                    "ComID = 'big'");
-  ASSERT_NE(Rows(source->db, "PRAGMA freelist_count"), (Table{{"0"}}));
+  ASSERT_NE(Rows(source->Lock(), "PRAGMA freelist_count"), (Table{{"0"}}));
 
   auto target = NewStore();
-  AddSheet(target->db, "eold", "eoldsheet", "old");
-  Exec(target->db, "INSERT INTO MEDIA VALUES ('oldview', 'oldcom', 'b.png', x'02')");
+  AddSheet(target->Lock(), "eold", "eoldsheet", "old");
+  Exec(target->Lock(), "INSERT INTO MEDIA VALUES ('oldview', 'oldcom', 'b.png', x'02')");
 
   auto image = source->Backup();
   ASSERT_TRUE(image) << image.error().text;
@@ -79,15 +79,15 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   store_test::WriteFile(path, image->bytes());
   sqlite3* file = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  EXPECT_EQ(Content(file), Content(source->db));
+  EXPECT_EQ(Content(file), Content(source->Lock()));
   EXPECT_EQ(Rows(file, "PRAGMA freelist_count"), (Table{{"0"}}));
   sqlite3_close(file);
   std::filesystem::remove(path);
 
   auto restored = target->Restore(image->bytes());
   ASSERT_TRUE(restored) << restored.error().text;
-  EXPECT_EQ(Content(target->db), Content(source->db));
-  EXPECT_EQ(Rows(target->db, "SELECT hex(Data) FROM MEDIA"), (Table{{"0001FF"}}));
+  EXPECT_EQ(Content(target->Lock()), Content(source->Lock()));
+  EXPECT_EQ(Rows(target->Lock(), "SELECT hex(Data) FROM MEDIA"), (Table{{"0001FF"}}));
 
   // Neither leaves a file in the temporary folder.
   EXPECT_TRUE(tmp_.Files().empty());
@@ -95,24 +95,23 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
 
 TEST_F(EditorSQLTest, RestoreOfBytesThatAreNoDatabaseChangesNothing) {
   auto store = NewStore();
-  AddSheet(store->db, "eimport", "esheet", "kept");
-  Exec(store->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
-  const Table before = Content(store->db);
+  AddSheet(store->Lock(), "eimport", "esheet", "kept");
+  Exec(store->Lock(), "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
+  const Table before = Content(store->Lock());
 
   auto restored = store->Restore(std::string(8192, 'x'));
   ASSERT_FALSE(restored);
   EXPECT_EQ(restored.error().text, "file is not a database");
-  EXPECT_EQ(Content(store->db), before);
-  ASSERT_TRUE(store->Mutex.try_lock());
-  store->Mutex.unlock();
+  EXPECT_EQ(Content(store->Lock()), before);
+  ASSERT_TRUE(store->TryLock().has_value());
 }
 
 // SQLite reads an empty file, or any database, as a valid source; only an
 // image with the store's own tables may replace the store.
 TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
   auto store = NewStore();
-  AddSheet(store->db, "eimport", "esheet", "kept");
-  const Table before = Content(store->db);
+  AddSheet(store->Lock(), "eimport", "esheet", "kept");
+  const Table before = Content(store->Lock());
 
   sqlite3* other = nullptr;
   const auto other_path = tmp_.path() / "other.db";
@@ -124,7 +123,7 @@ TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
     auto restored = store->Restore(image);
     ASSERT_FALSE(restored);
     EXPECT_EQ(restored.error().text, "数据库文件缺少MEDIA或VOLUME表");
-    EXPECT_EQ(Content(store->db), before);
+    EXPECT_EQ(Content(store->Lock()), before);
   }
   EXPECT_TRUE(store->Clear());
 }
@@ -132,42 +131,42 @@ TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
 // The images live in memory: a temporary folder that is gone is no obstacle.
 TEST_F(EditorSQLTest, BackupAndRestoreNeedNoTempFolder) {
   auto store = NewStore();
-  AddSheet(store->db, "eimport", "esheet", "kept");
-  const Table before = Content(store->db);
+  AddSheet(store->Lock(), "eimport", "esheet", "kept");
+  const Table before = Content(store->Lock());
   const auto missing = tmp_.path() / "missing";
   ::setenv("TMPDIR", missing.c_str(), 1);
 
   auto backup = store->Backup();
   ASSERT_TRUE(backup) << backup.error().text;
-  Exec(store->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
+  Exec(store->Lock(), "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
   ASSERT_TRUE(store->Restore(backup->bytes()));
-  EXPECT_EQ(Content(store->db), before);
+  EXPECT_EQ(Content(store->Lock()), before);
 }
 
 TEST_F(EditorSQLTest, ClearDropsCataloguedTablesOnly) {
   auto store = NewStore();
-  AddSheet(store->db, "e1", "esheet1", "a");
-  AddSheet(store->db, "e2", R"(e"quoted]sheet)", "b");
-  AddSheet(store->db, "e3", "esheet3", "c");
-  Exec(store->db, "CREATE TABLE uncatalogued (x)");
-  Exec(store->db, "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
+  AddSheet(store->Lock(), "e1", "esheet1", "a");
+  AddSheet(store->Lock(), "e2", R"(e"quoted]sheet)", "b");
+  AddSheet(store->Lock(), "e3", "esheet3", "c");
+  Exec(store->Lock(), "CREATE TABLE uncatalogued (x)");
+  Exec(store->Lock(), "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'00')");
 
   ASSERT_TRUE(store->Clear());
-  EXPECT_EQ(Content(store->db), (Table{{"table MEDIA"}, {"table VOLUME"}, {"table uncatalogued"}}));
+  EXPECT_EQ(Content(store->Lock()), (Table{{"table MEDIA"}, {"table VOLUME"}, {"table uncatalogued"}}));
   ASSERT_TRUE(store->Clear());
-  EXPECT_EQ(Content(store->db), (Table{{"table MEDIA"}, {"table VOLUME"}, {"table uncatalogued"}}));
+  EXPECT_EQ(Content(store->Lock()), (Table{{"table MEDIA"}, {"table VOLUME"}, {"table uncatalogued"}}));
 }
 
 TEST_F(EditorSQLTest, ClearGetsPastACataloguedTableThatIsGone) {
   auto store = NewStore();
-  AddSheet(store->db, "e1", "esheet1", "a");
-  AddSheet(store->db, "e2", "esheet2", "b");
-  AddSheet(store->db, "e3", "esheet3", "c");
-  Exec(store->db, "DROP TABLE esheet2");
+  AddSheet(store->Lock(), "e1", "esheet1", "a");
+  AddSheet(store->Lock(), "e2", "esheet2", "b");
+  AddSheet(store->Lock(), "e3", "esheet3", "c");
+  Exec(store->Lock(), "DROP TABLE esheet2");
 
   auto cleared = store->Clear();
   ASSERT_TRUE(cleared) << cleared.error().text;
-  EXPECT_EQ(Content(store->db), (Table{{"table MEDIA"}, {"table VOLUME"}}));
+  EXPECT_EQ(Content(store->Lock()), (Table{{"table MEDIA"}, {"table VOLUME"}}));
 }
 
 }  // namespace

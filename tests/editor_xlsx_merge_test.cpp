@@ -27,9 +27,9 @@ class EditorXlsxMergeTest : public ::testing::Test {
                                             {"Cities", xlsx_fixture::Rows({{"City"}, {"Oslo"}})}});
     Editor::EditorXlsx importer;
     ASSERT_TRUE(importer.Open(path));
-    std::lock_guard lock(store_->Mutex);
-    ASSERT_TRUE(importer.CopyDataToDB(store_->db));
-    for (const auto& row : Rows(store_->db, "SELECT SheetName, SecKey, PriKey FROM VOLUME")) {
+    auto db = store_->Lock();
+    ASSERT_TRUE(importer.CopyDataToDB(db));
+    for (const auto& row : Rows(db, "SELECT SheetName, SecKey, PriKey FROM VOLUME")) {
       keys_[row[0]] = row[1];
       import_keys_[row[0]] = row[2];
     }
@@ -48,14 +48,14 @@ class EditorXlsxMergeTest : public ::testing::Test {
     Editor::EditorXlsx importer;
     if (auto st = importer.Open(Write("upload.xlsx", sheets)); !st) return st;
     auto st = importer.UpdateDataToDB(targets, *store_, replace);
-    EXPECT_TRUE(store_->Mutex.try_lock()) << "lock left held";
-    store_->Mutex.unlock();
-    EXPECT_TRUE(sqlite3_get_autocommit(store_->db)) << "transaction left open";
+    auto idle = store_->TryLock();
+    EXPECT_TRUE(idle.has_value()) << "lock left held";
+    if (idle) EXPECT_TRUE(sqlite3_get_autocommit(*idle)) << "transaction left open";
     return st;
   }
 
   Table Data(const std::string& sheet) {
-    return Rows(store_->db, "SELECT * FROM " + Lib::QuoteIdentifier(keys_[sheet]) + " ORDER BY rowid");
+    return Rows(store_->Lock(), "SELECT * FROM " + Lib::QuoteIdentifier(keys_[sheet]) + " ORDER BY rowid");
   }
   // The targets an upload naming the sheet's import key selects.
   std::map<std::string, std::string> Target(const std::string& sheet) {
@@ -85,9 +85,9 @@ TEST_F(EditorXlsxMergeTest, OneTargetTakesTheFirstSheetAndReplacesOrAppends) {
   appended.insert(appended.end(), uploaded.begin(), uploaded.end());
   EXPECT_EQ(Data("People"), appended);
   // Columns and catalogue stay as imported.
-  EXPECT_EQ(Rows(store_->db, "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(keys_["People"]) + ")"),
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(keys_["People"]) + ")"),
             (Table{{"Name", "TEXT"}, {"Age", "REAL"}}));
-  EXPECT_EQ(Rows(store_->db, "SELECT FileName FROM VOLUME GROUP BY FileName"), (Table{{"first"}}));
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT FileName FROM VOLUME GROUP BY FileName"), (Table{{"first"}}));
 }
 
 TEST_F(EditorXlsxMergeTest, SeveralTargetsTakeTheirSheetsByName) {
@@ -145,10 +145,10 @@ TEST_F(EditorXlsxMergeTest, TheWorkbookIsReadWithoutTheStoresLock) {
   ASSERT_TRUE(importer.Open(Write("upload.xlsx", {{"S", xlsx_fixture::Rows({{"Name", "Age"}, {"a", "1"}}) +
                                                             "<row r=\"3\"><c></row>"}})));
   auto targets = Target("People");
-  std::unique_lock held(store_->Mutex);
+  std::optional held = store_->Lock();
   auto merged = std::async(std::launch::async, [&] { return importer.UpdateDataToDB(targets, *store_, true); });
   auto waited = merged.wait_for(std::chrono::seconds(30));
-  held.unlock();
+  held.reset();
   ASSERT_EQ(waited, std::future_status::ready) << "reading the workbook waited for the store's lock";
   auto st = merged.get();
   ASSERT_FALSE(st);

@@ -40,17 +40,16 @@ class EditorXlsxTest : public ::testing::Test {
   Lib::Status Import(const std::string& path) {
     Editor::EditorXlsx importer;
     if (auto st = importer.Open(path); !st) return st;
-    std::lock_guard lock(store_->Mutex);
-    return importer.CopyDataToDB(store_->db);
+    return importer.CopyDataToDB(store_->Lock());
   }
 
   // {SheetName, SecKey} of the catalogue, in sheet-name order.
-  Table Catalogue() { return Rows(store_->db, "SELECT SheetName, SecKey, PriKey, FileName FROM VOLUME ORDER BY SheetName"); }
+  Table Catalogue() { return Rows(store_->Lock(), "SELECT SheetName, SecKey, PriKey, FileName FROM VOLUME ORDER BY SheetName"); }
 
-  Table Data(const std::string& key) { return Rows(store_->db, "SELECT * FROM " + Lib::QuoteIdentifier(key) + " ORDER BY rowid"); }
+  Table Data(const std::string& key) { return Rows(store_->Lock(), "SELECT * FROM " + Lib::QuoteIdentifier(key) + " ORDER BY rowid"); }
 
   Table Columns(const std::string& key) {
-    return Rows(store_->db, "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(key) + ")");
+    return Rows(store_->Lock(), "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(key) + ")");
   }
 
   store_test::ScopedTempDir tmp_;
@@ -144,7 +143,7 @@ TEST_F(EditorXlsxTest, StopsAtTheFirstSheetThatCannotBeImported) {
     EXPECT_EQ(catalogue[0][0], "Good");
     EXPECT_EQ(Data(catalogue[0][1]), (Table{{"1.0"}}));
     // A failed insert leaves its table behind, empty and uncatalogued.
-    auto tables = Rows(store_->db, "SELECT count(*) FROM sqlite_master WHERE type='table'");
+    auto tables = Rows(store_->Lock(), "SELECT count(*) FROM sqlite_master WHERE type='table'");
     EXPECT_EQ(tables[0][0], c.name == std::string("sheet broken halfway") ? "4" : "3") << c.name;
   }
 }
@@ -167,9 +166,8 @@ TEST_F(EditorXlsxTest, OpenChecksTheExtensionAndNamesTheImport) {
   ASSERT_TRUE(importer.Open(Write("a.Xlsx.xlsx", {{"S", sheet}})));
   EXPECT_EQ(importer.name, "a");
   EXPECT_EQ(importer.kind, "xlsx");
-  std::lock_guard lock(store_->Mutex);
-  ASSERT_TRUE(importer.CopyDataToDB(store_->db));
-  EXPECT_EQ(Rows(store_->db, "SELECT FileName FROM VOLUME"), (Table{{"a"}}));
+  ASSERT_TRUE(importer.CopyDataToDB(store_->Lock()));
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT FileName FROM VOLUME"), (Table{{"a"}}));
 }
 
 // ImportDataToDB as the page calls it, through the operation catalogue.
@@ -180,7 +178,7 @@ class NullRuntime : public Platform::ShellRuntime {
   Lib::Result<std::string> MessageDialog(const Platform::MessageDialogOptions&) override { return "Ok"; }
   void WindowFullscreen() override {}
   void WindowUnfullscreen() override {}
-  void Quit() override {}
+  void CloseWindow() override {}
   Lib::Status ClipboardSetText(const std::string&) override { return {}; }
   Lib::Status OpenWithDefaultApplication(const std::string&) override { return {}; }
   Platform::EventBus& Events() override { return events_; }
@@ -199,16 +197,15 @@ TEST_F(EditorXlsxTest, ImportDataToDBFillsTheEditorStore) {
   auto done = catalogue.Call(application, "ImportDataToDB", {good, false});
   ASSERT_TRUE(done) << done.error().text;
   EXPECT_EQ(*done, "");
-  EXPECT_EQ(Rows(application.memsql()->db, "SELECT FileName, SheetName FROM VOLUME"), (Table{{"sales", "S"}}));
-  EXPECT_TRUE(Rows(application.displaysql()->db, "SELECT * FROM VOLUME").empty());
+  EXPECT_EQ(Rows(application.memsql()->Lock(), "SELECT FileName, SheetName FROM VOLUME"), (Table{{"sales", "S"}}));
+  EXPECT_TRUE(Rows(application.displaysql()->Lock(), "SELECT * FROM VOLUME").empty());
 
   EXPECT_EQ(*catalogue.Call(application, "ImportDataToDB", {good + ".csv", false}), "Error:不是.xlsx格式文件");
   std::string header_only = Write("h.xlsx", {{"Only", xlsx_fixture::Rows({{"h"}})}});
   EXPECT_EQ(*catalogue.Call(application, "ImportDataToDB", {header_only, false}), "Error:Only 没有检测到可用数据");
   EXPECT_FALSE(catalogue.Call(application, "ImportDataToDB", {good}));
   // The store's lock is free again after a failed import.
-  EXPECT_TRUE(application.memsql()->Mutex.try_lock());
-  application.memsql()->Mutex.unlock();
+  EXPECT_TRUE(application.memsql()->TryLock().has_value());
 }
 
 }  // namespace

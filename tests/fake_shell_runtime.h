@@ -54,7 +54,7 @@ class FakeShellRuntime : public Platform::ShellRuntime {
   }
   void WindowFullscreen() override {}
   void WindowUnfullscreen() override {}
-  void Quit() override {}
+  void CloseWindow() override {}
   Lib::Status ClipboardSetText(const std::string&) override { return {}; }
   Lib::Status OpenWithDefaultApplication(const std::string& path) override {
     std::lock_guard lock(mutex_);

@@ -114,10 +114,9 @@ TEST_F(FileLoaderTest, TheModeChoosesTheStore) {
 TEST_F(FileLoaderTest, TheStoreLockIsReleasedOnEveryPath) {
   for (const char* url : {"/VQOVC.png", "/VQOVnone", "/a"}) Get(url);
   auto store = app_.memsql();
-  ASSERT_TRUE(store->Mutex.try_lock());
-  store->Mutex.unlock();
+  ASSERT_TRUE(store->TryLock().has_value());
   // And a request waits while someone else holds it.
-  store->Mutex.lock();
+  std::optional held = store->Lock();
   std::atomic<bool> served = false;
   std::thread request([&] {
     Get("/VQOVC.png");
@@ -125,7 +124,7 @@ TEST_F(FileLoaderTest, TheStoreLockIsReleasedOnEveryPath) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(served);
-  store->Mutex.unlock();
+  held.reset();
   request.join();
   EXPECT_TRUE(served);
 }

@@ -41,7 +41,7 @@ class MediaAppTest : public ::testing::Test {
   static void PutRow(Editor::EditorSQL& store, const std::string& view, const std::string& com, const std::string& name,
                      const std::string& data) {
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(store.db, "INSERT OR REPLACE INTO MEDIA VALUES (?, ?, ?, ?)", -1, &stmt, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(store.Lock(), "INSERT OR REPLACE INTO MEDIA VALUES (?, ?, ?, ?)", -1, &stmt, nullptr),
               SQLITE_OK);
     sqlite3_bind_text(stmt, 1, view.data(), static_cast<int>(view.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, com.data(), static_cast<int>(com.size()), SQLITE_TRANSIENT);

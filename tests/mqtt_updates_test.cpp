@@ -23,7 +23,7 @@ class MqttUpdatesTest : public remote_test::RemoteServerTest {
  protected:
   void SetUp() override {
     RemoteServerTest::SetUp();
-    store_test::AddSheet(app_.displaysql()->db, "e-pri", kSheet, {"Name", "Value"}, {"TEXT", "REAL"}, {{"a", "1"}});
+    store_test::AddSheet(app_.displaysql()->Lock(), "e-pri", kSheet, {"Name", "Value"}, {"TEXT", "REAL"}, {{"a", "1"}});
   }
 
   nlohmann::json SetSettings(const std::string& settings) {
@@ -36,8 +36,7 @@ class MqttUpdatesTest : public remote_test::RemoteServerTest {
   std::string State() { return app_.RequestMqttStatus()["State"]; }
   std::int64_t Received() { return app_.RequestMqttStatus()["Messages"]; }
   std::int64_t Rows() {
-    std::lock_guard lock(app_.displaysql()->Mutex);
-    return store_test::Rows(app_.displaysql()->db, "SELECT * FROM " + Lib::QuoteIdentifier(kSheet)).size();
+    return store_test::Rows(app_.displaysql()->Lock(), "SELECT * FROM " + Lib::QuoteIdentifier(kSheet)).size();
   }
 
   // The answer "/ai" gives to the same form.
@@ -110,12 +109,12 @@ TEST_F(MqttUpdatesTest, SettingsKeepThePasswordToThemselves) {
   EXPECT_EQ(page.dump().find("s3cret"), std::string::npos);
   EXPECT_EQ(app_.pushlog()->Size(), 5u);
   // Kept in the display store, so the view code file carries them.
-  auto stored = store_test::Rows(app_.displaysql()->db, "SELECT Value FROM SETTINGS");
+  auto stored = store_test::Rows(app_.displaysql()->Lock(), "SELECT Value FROM SETTINGS");
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_NE(stored[0][0].find("s3cret"), std::string::npos);
   // Only a new text replaces the password; everything else stays as it was.
   ASSERT_EQ(SetSettings(R"({"Mqtt": {"Tls": true}})"), "");
-  EXPECT_NE(store_test::Rows(app_.displaysql()->db, "SELECT Value FROM SETTINGS")[0][0].find("s3cret"),
+  EXPECT_NE(store_test::Rows(app_.displaysql()->Lock(), "SELECT Value FROM SETTINGS")[0][0].find("s3cret"),
             std::string::npos);
   ASSERT_EQ(SetSettings(R"({"Mqtt": {"Enabled": false}})"), "");
   EXPECT_EQ(State(), "off");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 #include "app/app.h"
@@ -109,6 +110,28 @@ TEST(OperationCatalogueThrowTest, WhatAnOperationThrowsIsItsError) {
     auto answer = app::OperationCatalogue::Instance().Call(app, name, args);
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().text, std::string(name) + ": dialog crashed");
+  }
+}
+
+// Quit closes the window only when the before-close question agrees; the
+// page learns whether it does.
+class ClosingShell : public testing_support::FakeShellRuntime {
+ public:
+  void CloseWindow() override { ++closes; }
+  std::atomic<int> closes = 0;
+};
+
+TEST(RuntimeEntriesTest, QuitClosesOnlyWhenTheBeforeCloseQuestionAgrees) {
+  for (bool agreed : {true, false}) {
+    SCOPED_TRACE(agreed ? "Yes" : "No");
+    ClosingShell shell;
+    app::App app;
+    app.startup(&shell);
+    shell.QueueAnswer(std::string(agreed ? "Yes" : "No"));
+    auto answer = app::OperationCatalogue::Instance().CallRuntime(app, shell, "Quit", json::array());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, agreed);
+    EXPECT_EQ(shell.closes, agreed ? 1 : 0);
   }
 }
 

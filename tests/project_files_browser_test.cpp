@@ -35,7 +35,7 @@ class ProjectFilesBrowserTest : public testing_support::BrowserServerFixture {
 
 TEST_F(ProjectFilesBrowserTest, SaveNewAndOpenAProjectWithItsMedia) {
   auto& app = server_->Application();
-  store_test::AddSheet(app.memsql()->db, kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"},
+  store_test::AddSheet(app.memsql()->Lock(), kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"},
                        {{"north", "12.5"}, {"south", "3"}}, "sales", "Q1");
   fs::path picture = temp_.path() / "pic.png";
   std::ofstream(picture, std::ios::binary) << "\x89PNG-bytes";
@@ -73,7 +73,7 @@ TEST_F(ProjectFilesBrowserTest, SaveNewAndOpenAProjectWithItsMedia) {
 
 TEST_F(ProjectFilesBrowserTest, ExportInspectAndImportAViewCodeFile) {
   auto& app = server_->Application();
-  store_test::AddSheet(app.memsql()->db, kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"}, {{"north", "12.5"}},
+  store_test::AddSheet(app.memsql()->Lock(), kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"}, {{"north", "12.5"}},
                        "sales", "Q1");
   const json designed = Data(false);
   EXPECT_EQ(Call("AppUIWriteFile", {"V", "shot", "[1,2,3]"}), "VQOVshot.png");
@@ -90,7 +90,7 @@ TEST_F(ProjectFilesBrowserTest, ExportInspectAndImportAViewCodeFile) {
   EXPECT_EQ(wrong["DocInfo"], "");
   EXPECT_NE(wrong["Error"], "");
   EXPECT_NE(Call("ReqestImportViewCode", {path, ""})["Error"], "");
-  EXPECT_EQ(store_test::Content(app.displaysql()->db), (store_test::Table{{"table MEDIA"}, {"table VOLUME"}}));
+  EXPECT_EQ(store_test::Content(app.displaysql()->Lock()), (store_test::Table{{"table MEDIA"}, {"table VOLUME"}}));
 
   EXPECT_EQ(Call("ReqestImportViewCode", {path, "s3cret"}),
             json({{"ObjData", kViewData}, {"DocInfo", kDocInfo}, {"Error", ""}}));

@@ -22,8 +22,8 @@ class PushLogTest : public ::testing::Test {
   void MakeLog(std::int64_t max_bytes) {
     store_ = store_test::NewStore();
     ASSERT_TRUE(store_);
-    store_test::AddSheet(store_->db, "e-pri", kSheet, {"Name"}, {"TEXT"}, {{"a"}});
-    store_test::AddSheet(store_->db, "e-pri", kOther, {"Name"}, {"TEXT"}, {{"other"}});
+    store_test::AddSheet(store_->Lock(), "e-pri", kSheet, {"Name"}, {"TEXT"}, {{"a"}});
+    store_test::AddSheet(store_->Lock(), "e-pri", kOther, {"Name"}, {"TEXT"}, {{"other"}});
     log_ = std::make_unique<Editor::PushLog>(store_, max_bytes);
   }
 
@@ -36,7 +36,7 @@ class PushLogTest : public ::testing::Test {
 
   std::vector<std::string> Names(const std::string& sheet = kSheet) {
     std::vector<std::string> names;
-    for (auto& row : Rows(store_->db, "SELECT * FROM " + Lib::QuoteIdentifier(sheet) + " ORDER BY rowid"))
+    for (auto& row : Rows(store_->Lock(), "SELECT * FROM " + Lib::QuoteIdentifier(sheet) + " ORDER BY rowid"))
       names.push_back(row[0]);
     return names;
   }
@@ -134,11 +134,11 @@ TEST_F(PushLogTest, SavedImagesCarryNoLogAndClearForgetsIt) {
   ASSERT_TRUE(image) << image.error().text;
   auto copy = store_test::NewStore();
   ASSERT_TRUE(copy->Restore(image->bytes()));
-  EXPECT_EQ(store_test::Tables(copy->db), store_test::Tables(store_->db));
-  EXPECT_EQ(Rows(store_->db, "SELECT count(*) FROM pushlog.sqlite_schema"), (Table{{"1"}}));
+  EXPECT_EQ(store_test::Tables(copy->Lock()), store_test::Tables(store_->Lock()));
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT count(*) FROM pushlog.sqlite_schema"), (Table{{"1"}}));
   log_->Clear();
   EXPECT_TRUE(log_->Entries().empty());
-  EXPECT_EQ(Rows(store_->db, "SELECT count(*) FROM pushlog.sqlite_schema"), (Table{{"0"}}));
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT count(*) FROM pushlog.sqlite_schema"), (Table{{"0"}}));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr int kRows = 10;
 using RemoteLoadTest = remote_test::RemoteServerTest;
 
 TEST_F(RemoteLoadTest, SixtyFourClientsPushIntoOneTable) {
-  store_test::AddSheet(app_.displaysql()->db, "e1111111-1111-4111-8111-111111111111", kSheet, {"Id", "N"},
+  store_test::AddSheet(app_.displaysql()->Lock(), "e1111111-1111-4111-8111-111111111111", kSheet, {"Id", "N"},
                        {"TEXT", "REAL"}, {});
   const std::string token = app_.RequestGetRemoteToken().value();
   std::atomic<int> ok{0}, server_errors{0}, failures{0}, other_answers{0};
@@ -56,7 +56,7 @@ TEST_F(RemoteLoadTest, SixtyFourClientsPushIntoOneTable) {
   EXPECT_EQ(server_errors, 0);
   EXPECT_EQ(other_answers, 0);
   EXPECT_EQ(ok, kClients * kPushes);
-  auto counts = store_test::Rows(app_.displaysql()->db,
+  auto counts = store_test::Rows(app_.displaysql()->Lock(),
                                  "SELECT count(*), count(DISTINCT Id) FROM " + Lib::QuoteIdentifier(kSheet));
   std::string expected = std::to_string(kClients * kPushes * kRows);
   EXPECT_EQ(counts, (store_test::Table{{expected, expected}}));

@@ -26,7 +26,7 @@ class PostHandlersTest : public remote_test::RemoteServerTest {
   void SetUp() override {
     RemoteServerTest::SetUp();
     cookie_ = LoginCookie();
-    sqlite3* db = app_.displaysql()->db;
+    auto db = app_.displaysql()->Lock();
     store_test::AddSheet(db, kImport, kSheet, {"Name", "Value"}, {"TEXT", "REAL"}, {{"old", "1"}}, "book", "S1");
     store_test::AddSheet(db, kImport, kTextSheet, {"A", "B"}, {"TEXT", "TEXT"}, {}, "book", "S2");
   }
@@ -49,7 +49,7 @@ class PostHandlersTest : public remote_test::RemoteServerTest {
     return res->body;
   }
   Table Sheet(const char* key) {
-    return Rows(app_.displaysql()->db, "SELECT * FROM " + Lib::QuoteIdentifier(key) + " ORDER BY rowid");
+    return Rows(app_.displaysql()->Lock(), "SELECT * FROM " + Lib::QuoteIdentifier(key) + " ORDER BY rowid");
   }
 
   std::string cookie_;
@@ -139,7 +139,7 @@ TEST_F(PostHandlersTest, MediaUploadStoresAndReplacesOneRow) {
                          {"compid", "C", "", ""},
                          {"File", "two", "C:\\pictures\\a.png", "image/png"}}),
             "VQOVC.a.png");
-  EXPECT_EQ(Rows(app_.displaysql()->db, "SELECT * FROM MEDIA"), (Table{{"V", "C", "a.png", "two"}}));
+  EXPECT_EQ(Rows(app_.displaysql()->Lock(), "SELECT * FROM MEDIA"), (Table{{"V", "C", "a.png", "two"}}));
   EXPECT_EQ(QovpostText({{"type", "File", "", ""}, {"viewid", "V", "", ""}, {"File", "x", "../b.png", ""}}), "VQOV.b.png");
   EXPECT_TRUE(Events().empty());
 }
@@ -157,7 +157,7 @@ TEST_F(PostHandlersTest, LargeFilePartSpillsAndLeavesNothingBehind) {
                          {"compid", "C", "", ""},
                          {"File", big, "big.bin", ""}}),
             "VQOVC.big.bin");
-  auto stored = Rows(app_.displaysql()->db, "SELECT length(Data), substr(Data, 1, 8) FROM MEDIA");
+  auto stored = Rows(app_.displaysql()->Lock(), "SELECT length(Data), substr(Data, 1, 8) FROM MEDIA");
   EXPECT_EQ(stored, (Table{{std::to_string(big.size()), big.substr(0, 8)}}));
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a spill file was left in " << folder;
 }

@@ -30,8 +30,8 @@ TEST(SheetUpdateTimes, AgesCountFromEachSheetsLastUpdate) {
 
 TEST(SheetUpdateTimes, TheStoreMarksSheetsThatAPushOrARestoreReplaced) {
   auto store = store_test::NewStore();
-  store_test::AddSheet(store->db, "eimport", "es1", {"Name"}, {"TEXT"}, {{"a"}});
-  store_test::AddSheet(store->db, "eimport", "es2", {"Name"}, {"TEXT"}, {{"b"}});
+  store_test::AddSheet(store->Lock(), "eimport", "es1", {"Name"}, {"TEXT"}, {{"a"}});
+  store_test::AddSheet(store->Lock(), "eimport", "es2", {"Name"}, {"TEXT"}, {{"b"}});
   auto image = store->Backup();
   ASSERT_TRUE(image) << image.error().text;
   EXPECT_TRUE(store->UpdateTimes.AgesMs().empty());

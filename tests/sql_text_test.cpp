@@ -44,10 +44,10 @@ class SqlTextStoreTest : public ::testing::Test {
     ASSERT_TRUE(store) << store.error().text;
     store_ = *store;
   }
-  Lib::Status Run(const std::string& sql) { return Lib::Exec(store_->db, sql); }
+  Lib::Status Run(const std::string& sql) { return Lib::Exec(store_->Lock(), sql); }
   Lib::Status Insert(const std::string& table, const std::vector<std::string>& names,
                      const std::vector<std::string>& types, const std::vector<std::string>& values) {
-    auto insert = Lib::SheetRowInsert::Prepare(store_->db, table, names, types);
+    auto insert = Lib::SheetRowInsert::Prepare(store_->Lock(), table, names, types);
     if (!insert) return std::unexpected(insert.error());
     return insert->Insert(values);
   }
@@ -62,10 +62,10 @@ TEST_F(SqlTextStoreTest, AwkwardNamesBecomeExactColumns) {
   ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL(table, names, types)));
   ASSERT_TRUE(Insert(table, names, types, {"1", "2", "3", "4", "5", "extra"}));
 
-  auto columns = Rows(store_->db, "SELECT name FROM pragma_table_info(" + Lib::QuoteText(table) + ")");
+  auto columns = Rows(store_->Lock(), "SELECT name FROM pragma_table_info(" + Lib::QuoteText(table) + ")");
   ASSERT_EQ(columns.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(columns[i][0], names[i]);
-  EXPECT_EQ(Rows(store_->db, "SELECT " + Lib::QuoteIdentifier("a]b") + ", " + Lib::QuoteIdentifier(R"(say "hi")") +
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT " + Lib::QuoteIdentifier("a]b") + ", " + Lib::QuoteIdentifier(R"(say "hi")") +
                                  " FROM " + Lib::QuoteIdentifier(table)),
             (std::vector<std::vector<std::string>>{{"3", "1"}}));
 }
@@ -102,10 +102,10 @@ TEST_F(SqlTextStoreTest, StoredValuesFollowColumnType) {
     ASSERT_TRUE(Run(Lib::GenerateCreateTableSQL("t", {"v"}, {c.type})));
     auto inserted = Insert("t", {"v"}, {c.type}, {c.value});
     ASSERT_TRUE(inserted) << inserted.error().text;
-    EXPECT_EQ(Rows(store_->db, "SELECT typeof(v), v FROM t"),
+    EXPECT_EQ(Rows(store_->Lock(), "SELECT typeof(v), v FROM t"),
               (std::vector<std::vector<std::string>>{{c.stored_type, c.stored}}));
   }
-  EXPECT_EQ(Rows(store_->db, "SELECT count(*) FROM sqlite_schema WHERE name='VOLUME'")[0][0], "1");
+  EXPECT_EQ(Rows(store_->Lock(), "SELECT count(*) FROM sqlite_schema WHERE name='VOLUME'")[0][0], "1");
 }
 
 // Many rows go several to a statement; the statement size follows how many
@@ -119,13 +119,13 @@ TEST_F(SqlTextStoreTest, InsertAllKeepsEveryRowInOrder) {
   }
   for (int parameters : {999, 5, 2}) {
     SCOPED_TRACE(parameters);
-    sqlite3_limit(store_->db, SQLITE_LIMIT_VARIABLE_NUMBER, parameters);
+    sqlite3_limit(store_->Lock(), SQLITE_LIMIT_VARIABLE_NUMBER, parameters);
     ASSERT_TRUE(Run("DROP TABLE IF EXISTS t;" + Lib::GenerateCreateTableSQL("t", {"k", "v"}, {"TEXT", "REAL"})));
-    auto insert = Lib::SheetRowInsert::Prepare(store_->db, "t", {"k", "v"}, {"TEXT", "REAL"});
+    auto insert = Lib::SheetRowInsert::Prepare(store_->Lock(), "t", {"k", "v"}, {"TEXT", "REAL"});
     ASSERT_TRUE(insert) << insert.error().text;
     ASSERT_TRUE(insert->InsertAll(rows));
     ASSERT_TRUE(insert->InsertAll({}));
-    EXPECT_EQ(Rows(store_->db, "SELECT k, v FROM t ORDER BY rowid"), expected);
+    EXPECT_EQ(Rows(store_->Lock(), "SELECT k, v FROM t ORDER BY rowid"), expected);
   }
 }
 

@@ -13,8 +13,7 @@ Lib::Status App::ImportDataToDB(const std::string& path, bool /*flag*/) {
     if (auto st = importer.Open(path); !st) return st;
     auto store = memsql();
     if (!store) return Lib::NotReady(StartupError().value_or("the editor store is not available"));
-    std::lock_guard lock(store->Mutex);
-    return importer.CopyDataToDB(store->db);
+    return importer.CopyDataToDB(store->Lock());
   }();
   // Once the importer is gone: the reader's and SQLite's working memory of
   // a large import.

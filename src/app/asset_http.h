@@ -2,7 +2,6 @@
 // the native URI scheme and browser mode both translate to and from these.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -40,7 +39,5 @@ struct AssetOrigin {
   std::string scheme_form;  // "dalvero://app" in the window
   std::string http_form;    // "http://127.0.0.1:PORT"
 };
-
-using AssetHandler = std::function<void(AssetResponse& response, const AssetRequest& request)>;
 
 }  // namespace app

@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/browser_server.h"
 #include "app/launch_file.h"
 #include "lib/result.h"
 
 namespace app {
+
+// Browser mode's settings (src/browser/browser_server.h).
+struct BrowserServerOptions {
+  int port = 0;                     // 0: any free port
+  std::string token;                // empty: a random one
+  std::string dialog_answers_path;  // empty: dialogs fail at once
+};
 
 struct CommandLine {
   bool help = false;

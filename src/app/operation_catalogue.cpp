@@ -2,7 +2,23 @@
 
 #include <exception>
 
+#include "app/window_close.h"
+
 namespace app {
+
+namespace {
+
+// Refuses an argument list that is no list or has the wrong length.
+Lib::Status CheckArgumentCount(const std::string& name, const nlohmann::json& args, std::size_t expected,
+                               bool variadic) {
+  if (!args.is_array()) return Lib::Fail(name + ": arguments must be a list");
+  if (!variadic && args.size() != expected)
+    return Lib::Fail(name + ": expects " + std::to_string(expected) + " argument(s), got " +
+                     std::to_string(args.size()));
+  return {};
+}
+
+}  // namespace
 
 const OperationCatalogue& OperationCatalogue::Instance() {
   static const OperationCatalogue catalogue;
@@ -59,17 +75,39 @@ OperationCatalogue::OperationCatalogue() {
   Add("TakeLaunchFile", &App::TakeLaunchFile);
   Add("UIEmitComponentsData", &App::UIEmitComponentsData);
   Add("WriteToCache", &App::WriteToCache, AnswerShape::BareText);
+  AddRuntimeEntries();
+}
+
+void OperationCatalogue::AddRuntimeEntries() {
+  using Platform::ShellRuntime;
+  runtime_entries_["Quit"] = {{}, [](App& app, ShellRuntime& runtime, const nlohmann::json&) {
+                                return Lib::Result<nlohmann::json>(CloseIfConfirmed(app, runtime));
+                              }};
+  runtime_entries_["WindowFullscreen"] = {{}, [](App&, ShellRuntime& runtime, const nlohmann::json&) {
+                                            runtime.WindowFullscreen();
+                                            return Lib::Result<nlohmann::json>();
+                                          }};
+  runtime_entries_["WindowUnfullscreen"] = {{}, [](App&, ShellRuntime& runtime, const nlohmann::json&) {
+                                              runtime.WindowUnfullscreen();
+                                              return Lib::Result<nlohmann::json>();
+                                            }};
+  runtime_entries_["ClipboardSetText"] = {
+      {ArgCodec<std::string>::kTypeName},
+      [](App&, ShellRuntime& runtime, const nlohmann::json& args) -> Lib::Result<nlohmann::json> {
+        auto text = detail::DecodeArg<std::string>("ClipboardSetText", args, 0);
+        if (!text) return std::unexpected(text.error());
+        if (auto set = runtime.ClipboardSetText(*text); !set) return std::unexpected(set.error());
+        return nlohmann::json();
+      }};
 }
 
 Lib::Result<nlohmann::json> OperationCatalogue::Call(App& app, const std::string& name,
                                                      const nlohmann::json& args) const {
   auto it = operations_.find(name);
   if (it == operations_.end()) return Lib::Fail("no operation named " + name);
-  if (!args.is_array()) return Lib::Fail(name + ": arguments must be a list");
   const Operation& op = it->second;
-  if (!op.variadic && args.size() != op.arg_types.size())
-    return Lib::Fail(name + ": expects " + std::to_string(op.arg_types.size()) + " argument(s), got " +
-                     std::to_string(args.size()));
+  if (auto checked = CheckArgumentCount(name, args, op.arg_types.size(), op.variadic); !checked)
+    return std::unexpected(checked.error());
   // Whatever an operation throws is that call's error: it must neither end a
   // worker thread of the window nor become a server error in browser mode.
   try {
@@ -79,6 +117,15 @@ Lib::Result<nlohmann::json> OperationCatalogue::Call(App& app, const std::string
   } catch (...) {
     return Lib::Fail(name + ": unknown failure");
   }
+}
+
+Lib::Result<nlohmann::json> OperationCatalogue::CallRuntime(App& app, Platform::ShellRuntime& runtime,
+                                                            const std::string& name, const nlohmann::json& args) const {
+  auto it = runtime_entries_.find(name);
+  if (it == runtime_entries_.end()) return Lib::Fail("no runtime function named " + name);
+  if (auto checked = CheckArgumentCount(name, args, it->second.arg_types.size(), false); !checked)
+    return std::unexpected(checked.error());
+  return it->second.invoke(app, runtime, args);
 }
 
 nlohmann::json OperationCatalogue::Describe() const {

@@ -1,9 +1,12 @@
 // The one catalogue of bound operations: name, argument types and how the
 // result becomes JSON (an operation that can fail names the shape of its
-// answer, see operation_answers.h). The shell dispatches page calls through it and the
-// page's `window.dalvero.App.<Operation>` wrappers are generated from
-// Describe(). A call whose arguments do not match is refused before the
-// operation runs.
+// answer, see operation_answers.h). The bridge host dispatches page calls
+// through it and the page's `window.dalvero.App.<Operation>` wrappers are
+// generated from Describe(). A call whose arguments do not match is refused
+// before the operation runs. Beside the operations it holds the runtime entries, the
+// window functions of `window.dalvero.runtime` (Quit, WindowFullscreen,
+// WindowUnfullscreen, ClipboardSetText), which act on the transport's shell
+// runtime.
 #pragma once
 
 #include <functional>
@@ -20,6 +23,7 @@
 #include "app/bridge_codec.h"
 #include "app/operation_answers.h"
 #include "lib/result.h"
+#include "platform/shell_runtime.h"
 
 namespace app {
 
@@ -38,6 +42,11 @@ class OperationCatalogue {
 
   bool Contains(const std::string& name) const { return operations_.count(name) != 0; }
 
+  // Runs a runtime entry on `runtime`, refusing unknown names and arguments
+  // that do not match as Call() does.
+  Lib::Result<nlohmann::json> CallRuntime(App& app, Platform::ShellRuntime& runtime, const std::string& name,
+                                          const nlohmann::json& args) const;
+
  private:
   struct Operation {
     std::vector<std::string> arg_types;
@@ -45,7 +54,13 @@ class OperationCatalogue {
     std::function<Lib::Result<nlohmann::json>(App&, const nlohmann::json&)> invoke;
   };
 
+  struct RuntimeEntry {
+    std::vector<std::string> arg_types;
+    std::function<Lib::Result<nlohmann::json>(App&, Platform::ShellRuntime&, const nlohmann::json&)> invoke;
+  };
+
   OperationCatalogue();
+  void AddRuntimeEntries();
 
   // An operation that cannot fail: its value is the answer.
   template <class R, class... A>
@@ -57,6 +72,7 @@ class OperationCatalogue {
   void AddOperation(const std::string& name, R (App::*method)(A...), ToAnswer to_answer);
 
   std::map<std::string, Operation> operations_;
+  std::map<std::string, RuntimeEntry> runtime_entries_;
 };
 
 namespace detail {

@@ -61,13 +61,13 @@ Lib::Status Take(const nlohmann::json& form, const char* name, T& into, const ch
 }  // namespace
 
 Lib::Result<RemoteSettings> ReadRemoteSettings(Editor::EditorSQL& store) {
-  std::lock_guard lock(store.Mutex);
-  auto exists = Lib::Statement::Prepare(store.db, "SELECT count(*) FROM sqlite_schema WHERE name = 'SETTINGS'");
+  auto db = store.Lock();
+  auto exists = Lib::Statement::Prepare(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'SETTINGS'");
   if (!exists) return std::unexpected(exists.error());
   auto row = exists->Step();
   if (!row) return std::unexpected(row.error());
   if (sqlite3_column_int(exists->get(), 0) == 0) return RemoteSettings{};
-  auto stmt = Lib::Statement::Prepare(store.db, "SELECT \"Value\" FROM \"SETTINGS\" WHERE \"Name\" = ?1");
+  auto stmt = Lib::Statement::Prepare(db, "SELECT \"Value\" FROM \"SETTINGS\" WHERE \"Name\" = ?1");
   if (!stmt) return std::unexpected(stmt.error());
   if (auto bound = stmt->Bind(1, kName); !bound) return std::unexpected(bound.error());
   auto found = stmt->Step();
@@ -77,9 +77,9 @@ Lib::Result<RemoteSettings> ReadRemoteSettings(Editor::EditorSQL& store) {
 }
 
 Lib::Status WriteRemoteSettings(Editor::EditorSQL& store, const RemoteSettings& settings) {
-  std::lock_guard lock(store.Mutex);
-  if (auto created = Lib::Exec(store.db, kCreate); !created) return created;
-  auto stmt = Lib::Statement::Prepare(store.db, "INSERT OR REPLACE INTO \"SETTINGS\" VALUES (?1, ?2)");
+  auto db = store.Lock();
+  if (auto created = Lib::Exec(db, kCreate); !created) return created;
+  auto stmt = Lib::Statement::Prepare(db, "INSERT OR REPLACE INTO \"SETTINGS\" VALUES (?1, ?2)");
   if (!stmt) return std::unexpected(stmt.error());
   if (auto bound = stmt->Bind(1, kName); !bound) return bound;
   if (auto bound = stmt->Bind(2, ToStored(settings).dump()); !bound) return bound;

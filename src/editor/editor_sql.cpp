@@ -80,6 +80,14 @@ Lib::Result<std::shared_ptr<EditorSQL>> NewSQL() {
   return store;
 }
 
+EditorSQL::LockedConnection EditorSQL::Lock() { return LockedConnection(std::unique_lock(Mutex), db); }
+
+std::optional<EditorSQL::LockedConnection> EditorSQL::TryLock() {
+  std::unique_lock lock(Mutex, std::try_to_lock);
+  if (!lock) return std::nullopt;
+  return LockedConnection(std::move(lock), db);
+}
+
 Lib::Result<Lib::DatabaseImage> EditorSQL::Backup() {
   std::lock_guard lock(Mutex);
   return Lib::BackupDatabase(db);

@@ -3,10 +3,10 @@
 // program owns two, the editor store and the display store, for the whole
 // run.
 //
-// Thread-safety: `Mutex` is a plain, non-reentrant lock. Whoever uses `db`
-// directly holds `Mutex` for the whole statement sequence (reading every
-// row, finishing every transaction) and releases it on every path. The
-// member operations below take the lock themselves; call them without it.
+// Thread-safety: the store's lock is a plain, non-reentrant one. The member
+// operations below take it themselves; call them without it. Code outside
+// the store reaches the connection only through Lock(), for the whole
+// statement sequence (reading every row, finishing every transaction).
 #pragma once
 
 #include <sqlite3.h>
@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,24 @@ class EditorSQL {
   EditorSQL& operator=(const EditorSQL&) = delete;
   ~EditorSQL();
 
-  sqlite3* db = nullptr;
-  std::mutex Mutex;
+  // The store's connection, with the store's lock held for as long as this
+  // lives. It converts to the handle SQLite's calls take.
+  class LockedConnection {
+   public:
+    sqlite3* get() const { return db_; }
+    operator sqlite3*() const { return db_; }
+
+   private:
+    friend class EditorSQL;
+    LockedConnection(std::unique_lock<std::mutex> lock, sqlite3* db) : lock_(std::move(lock)), db_(db) {}
+    std::unique_lock<std::mutex> lock_;
+    sqlite3* db_;
+  };
+  // Waits for the lock.
+  LockedConnection Lock();
+  // The connection when nobody holds the lock now.
+  std::optional<LockedConnection> TryLock();
+
   // Set by the operations below that replace sheet data (a push, a restore)
   // and by whoever else writes sheet rows (a workbook upload); own lock.
   SheetUpdateTimes UpdateTimes;
@@ -84,6 +101,10 @@ class EditorSQL {
                                                                     const std::vector<std::string>& fields);
 
  private:
+  friend Lib::Result<std::shared_ptr<EditorSQL>> NewSQL();
+
+  sqlite3* db = nullptr;
+  std::mutex Mutex;
   PushStatements push_statements_;  // guarded by Mutex
 };
 

@@ -81,11 +81,11 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
         cells = {};
       }
 
-      std::lock_guard lock(store.Mutex);
-      if (auto st = Lib::Exec(store.db, "BEGIN"); !st) return st;
-      auto columns = ReadColumns(store.db, key);
+      auto db = store.Lock();
+      if (auto st = Lib::Exec(db, "BEGIN"); !st) return st;
+      auto columns = ReadColumns(db, key);
       if (!columns) return std::unexpected(columns.error());
-      auto fail = [&](const std::string& text) { return std::unexpected(RollbackAfterWrite(store.db, text)); };
+      auto fail = [&](const std::string& text) { return std::unexpected(RollbackAfterWrite(db, text)); };
       if (header.size() != columns->size()) return fail("数据字段数量和数据库表字段数量不一致");
       std::vector<std::string> names, types;
       std::vector<std::size_t> source;  // column j takes header cell source[j]
@@ -105,14 +105,14 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
         }
       }
       if (replace) {
-        if (auto st = Lib::Exec(store.db, Lib::GenerateDropTableSQL(key)); !st) return fail(st.error().text);
-        if (auto st = Lib::Exec(store.db, Lib::GenerateCreateTableSQL(key, names, types)); !st)
+        if (auto st = Lib::Exec(db, Lib::GenerateDropTableSQL(key)); !st) return fail(st.error().text);
+        if (auto st = Lib::Exec(db, Lib::GenerateCreateTableSQL(key, names, types)); !st)
           return fail(st.error().text);
       }
-      auto insert = Lib::SheetRowInsert::Prepare(store.db, key, names, types);
+      auto insert = Lib::SheetRowInsert::Prepare(db, key, names, types);
       if (!insert) return fail(insert.error().text);
       if (auto st = insert->InsertAll(table_rows); !st) return fail(st.error().text);
-      if (auto st = Lib::Exec(store.db, "COMMIT"); !st) return fail(st.error().text);
+      if (auto st = Lib::Exec(db, "COMMIT"); !st) return fail(st.error().text);
       store.UpdateTimes.Mark(key);
     }
     return {};

@@ -84,9 +84,9 @@ Lib::Status PushLog::Run(const std::vector<std::string>& sheets, bool replace, c
 
 Lib::Status PushLog::attachLocked() {
   if (attached_) return {};
-  std::lock_guard store_lock(store_->Mutex);
+  auto db = store_->Lock();
   // Full auto-vacuum: pages of dropped copies go back at once.
-  auto attached = Lib::Exec(store_->db, "ATTACH DATABASE ':memory:' AS pushlog; PRAGMA pushlog.auto_vacuum = FULL");
+  auto attached = Lib::Exec(db, "ATTACH DATABASE ':memory:' AS pushlog; PRAGMA pushlog.auto_vacuum = FULL");
   if (!attached) return attached;
   attached_ = true;
   return {};
@@ -97,8 +97,7 @@ Lib::Status PushLog::runLocked(const std::vector<std::string>& sheets, bool repl
   if (auto attached = attachLocked(); !attached) return attached;
   std::vector<Pending> pending;
   {
-    std::lock_guard store_lock(store_->Mutex);
-    sqlite3* db = store_->db;
+    auto db = store_->Lock();
     for (const auto& sheet : sheets) {
       auto rows = QueryInteger(db, "SELECT count(*) FROM " + Sheet(sheet));
       if (!rows) continue;  // no such sheet: the update fails on it, nothing to keep
@@ -120,8 +119,7 @@ Lib::Status PushLog::runLocked(const std::vector<std::string>& sheets, bool repl
 
   const std::int64_t now = NowMs();
   {
-    std::lock_guard store_lock(store_->Mutex);
-    sqlite3* db = store_->db;
+    auto db = store_->Lock();
     for (auto& kept : pending) {
       auto rows_after = QueryInteger(db, "SELECT count(*) FROM " + Sheet(kept.sheet));
       // A failed update may still have changed some sheets (a workbook
@@ -157,8 +155,7 @@ Lib::Result<std::string> PushLog::RestoreBefore(std::int64_t id, const std::stri
       break;
     }
   auto restore = [&]() -> Lib::Status {
-    std::lock_guard store_lock(store_->Mutex);
-    sqlite3* db = store_->db;
+    auto db = store_->Lock();
     if (auto begun = Lib::Exec(db, "BEGIN"); !begun) return begun;
     const std::string limit = " ORDER BY rowid LIMIT " + std::to_string(keep_rows);
     Lib::Status done =
@@ -182,18 +179,18 @@ Lib::Result<std::string> PushLog::RestoreBefore(std::int64_t id, const std::stri
 void PushLog::Clear() {
   std::lock_guard lock(mutex_);
   if (attached_) {
-    std::lock_guard store_lock(store_->Mutex);
+    auto db = store_->Lock();
     for (const auto& entry : entries_)
-      if (entry.replace) (void)Lib::Exec(store_->db, "DROP TABLE IF EXISTS " + Copy(entry.id));
+      if (entry.replace) (void)Lib::Exec(db, "DROP TABLE IF EXISTS " + Copy(entry.id));
   }
   entries_.clear();
 }
 
 void PushLog::dropThroughLocked(const std::string& sheet, std::int64_t id) {
-  std::lock_guard store_lock(store_->Mutex);
+  auto db = store_->Lock();
   std::erase_if(entries_, [&](const PushLogEntry& entry) {
     if (entry.sheet != sheet || entry.id > id) return false;
-    if (entry.replace) (void)Lib::Exec(store_->db, "DROP TABLE IF EXISTS " + Copy(entry.id));
+    if (entry.replace) (void)Lib::Exec(db, "DROP TABLE IF EXISTS " + Copy(entry.id));
     return true;
   });
 }
@@ -220,8 +217,8 @@ void PushLog::trimLocked() {
       continue;
     }
     {
-      std::lock_guard store_lock(store_->Mutex);
-      (void)Lib::Exec(store_->db, "DROP TABLE IF EXISTS " + Copy(oldest->id));
+      auto db = store_->Lock();
+      (void)Lib::Exec(db, "DROP TABLE IF EXISTS " + Copy(oldest->id));
     }
     oldest->restorable = false;
     dropThroughLocked(oldest->sheet, oldest->id - 1);
@@ -230,9 +227,9 @@ void PushLog::trimLocked() {
 
 std::int64_t PushLog::copiedBytesLocked() const {
   if (!attached_) return 0;
-  std::lock_guard store_lock(store_->Mutex);
-  auto pages = QueryInteger(store_->db, "PRAGMA pushlog.page_count");
-  auto page_size = QueryInteger(store_->db, "PRAGMA pushlog.page_size");
+  auto db = store_->Lock();
+  auto pages = QueryInteger(db, "PRAGMA pushlog.page_count");
+  auto page_size = QueryInteger(db, "PRAGMA pushlog.page_size");
   return pages && page_size ? *pages * *page_size : 0;
 }
 

@@ -294,7 +294,9 @@ void HttpServer::Dispatch(const httplib::Request& req, httplib::Response& res, c
     res.status = 413;
     res.set_content(BodyTooLargeText(options_.max_body_bytes), "text/plain; charset=utf-8");
   }
-  if (has_body && !body.Consumed()) end_connection();
+  // The connection loop drops the connection after these answers; the peer
+  // must know not to send another request on it.
+  if ((has_body && !body.Consumed()) || res.status == 400 || res.status == 413 || res.status == 414) end_connection();
 }
 
 }  // namespace Platform

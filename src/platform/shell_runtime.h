@@ -43,8 +43,9 @@ class ShellRuntime {
 
   virtual void WindowFullscreen() = 0;
   virtual void WindowUnfullscreen() = 0;
-  // Asks to end the program; the before-close question still decides.
-  virtual void Quit() = 0;
+  // Closes the window and so ends the program (browser mode: stops serving).
+  // The before-close question has been answered already.
+  virtual void CloseWindow() = 0;
   virtual Lib::Status ClipboardSetText(const std::string& text) = 0;
   virtual Lib::Status OpenWithDefaultApplication(const std::string& path) = 0;
 

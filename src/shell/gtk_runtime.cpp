@@ -101,9 +101,12 @@ void GtkRuntime::WindowUnfullscreen() {
   PostToMain([w = window_] { gtk_window_unfullscreen(w); });
 }
 
-void GtkRuntime::Quit() {
+void GtkRuntime::CloseWindow() {
   PostToMain([this] {
-    if (on_quit_) on_quit_();
+    // Two confirmed closes may be queued; the window goes once.
+    if (closed_) return;
+    closed_ = true;
+    gtk_widget_destroy(GTK_WIDGET(window_));
   });
 }
 

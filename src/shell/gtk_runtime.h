@@ -2,8 +2,6 @@
 // clipboard. Callable from any thread; GTK work is moved to the main thread.
 #pragma once
 
-#include <functional>
-
 #include <gtk/gtk.h>
 
 #include "platform/shell_runtime.h"
@@ -14,15 +12,12 @@ class GtkRuntime : public Platform::ShellRuntime {
  public:
   explicit GtkRuntime(GtkWindow* window) : window_(window) {}
 
-  // Called by Quit(): asks the before-close question, closes on agreement.
-  void SetQuitHandler(std::function<void()> on_quit) { on_quit_ = std::move(on_quit); }
-
   Lib::Result<std::string> OpenFileDialog(const Platform::FileDialogOptions& options) override;
   Lib::Result<std::string> SaveFileDialog(const Platform::FileDialogOptions& options) override;
   Lib::Result<std::string> MessageDialog(const Platform::MessageDialogOptions& options) override;
   void WindowFullscreen() override;
   void WindowUnfullscreen() override;
-  void Quit() override;
+  void CloseWindow() override;
   Lib::Status ClipboardSetText(const std::string& text) override;
   Lib::Status OpenWithDefaultApplication(const std::string& path) override;
   Platform::EventBus& Events() override { return events_; }
@@ -31,7 +26,7 @@ class GtkRuntime : public Platform::ShellRuntime {
   Lib::Result<std::string> FileDialog(const Platform::FileDialogOptions& options, GtkFileChooserAction action);
 
   GtkWindow* window_;
-  std::function<void()> on_quit_;
+  bool closed_ = false;  // main thread only
   Platform::EventBus events_;
 };
 

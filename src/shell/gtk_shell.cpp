@@ -6,14 +6,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <thread>
 
 #include "app/app.h"
-#include "app/asset_server.h"
-#include "app/file_loader.h"
+#include "app/bridge_host.h"
+#include "app/bridge_messages.h"
 #include "app/operation_catalogue.h"
+#include "app/window_close.h"
 #include "platform/window_geometry.h"
 #include "platform/worker_pool.h"
 #include "shell/gtk_runtime.h"
@@ -39,15 +39,10 @@ constexpr unsigned kWorkerThreads = 8;
 // one colour from its first frame to the drawn page.
 constexpr GdkRGBA kPageBackground{18 / 255.0, 18 / 255.0, 18 / 255.0, 1.0};
 
-std::string JsLiteral(const nlohmann::json& value) {
-  // ASCII-only JSON is a valid JavaScript literal in every engine.
-  return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-}
-
 class DesktopWindow {
  public:
   DesktopWindow(GtkApplication* application, const WindowOptions& options)
-      : options_(options), application_(application), loader_(app_, app::AssetOrigin{"dalvero://app", ""}), assets_(app::MakeAssetServer(loader_)) {}
+      : options_(options), application_(application) {}
 
   ~DesktopWindow() {
     if (context_) g_object_unref(context_);
@@ -73,12 +68,10 @@ class DesktopWindow {
     PaintWindowBackground();
     RememberWindowPlace(window_, kWidth, kHeight);
     runtime_ = std::make_unique<GtkRuntime>(window_);
-    runtime_->SetQuitHandler([this] { CloseIfConfirmed(); });
+    host_ = std::make_unique<app::BridgeHost>(app_, *runtime_, app::AssetOrigin{"dalvero://app", ""});
     sink_ = runtime_->Events().AddSink([this](const std::string& name, const nlohmann::json& values,
                                               const void* origin) {
-      if (origin == this) return;
-      Evaluate("window.__dalveroBridge&&window.__dalveroBridge.event(" + JsLiteral(name) + "," + JsLiteral(values) +
-               ")");
+      if (origin != this) Evaluate(app::WindowEventScript(name, values));
     });
 
     context_ = NewWebContext();
@@ -97,7 +90,7 @@ class DesktopWindow {
                      }),
                      this);
     webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
-    std::string catalogue = "window.__dalveroCatalogue=" + JsLiteral(app::OperationCatalogue::Instance().Describe()) + ";";
+    std::string catalogue = app::WindowCatalogueScript(app::OperationCatalogue::Instance().Describe());
     WebKitUserScript* script = webkit_user_script_new(catalogue.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
@@ -199,14 +192,11 @@ class DesktopWindow {
     gtk_window_present(window_);
   }
 
+  // The window stays; a confirmed close destroys it once the main loop runs again.
   gboolean KeepOpen() {
     if (!options_.self_test_png.empty()) return FALSE;
-    app_.WaitUntilStarted();
-    return app_.beforeClose(runtime_.get()) ? TRUE : FALSE;
-  }
-
-  void CloseIfConfirmed() {
-    if (!KeepOpen()) gtk_widget_destroy(GTK_WIDGET(window_));
+    app::CloseIfConfirmed(app_, *runtime_);
+    return TRUE;
   }
 
   void Evaluate(std::string script) {
@@ -215,61 +205,14 @@ class DesktopWindow {
     });
   }
 
-  void Reply(const nlohmann::json& id, bool ok, const nlohmann::json& value) {
-    Evaluate("window.__dalveroBridge.resolve(" + JsLiteral(id) + "," + (ok ? "true" : "false") + "," +
-             JsLiteral(value) + ")");
-  }
-
   void OnScriptMessage(WebKitJavascriptResult* result) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    char* text = jsc_value_to_string(value);
-    auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    std::string message = text ? text : "";
     g_free(text);
-    if (message.is_discarded() || !message.is_object() || !message.contains("id")) return;
-    const nlohmann::json id = message["id"];
-    const std::string kind = message.value("kind", "");
-    const std::string name = message.contains("name") && message["name"].is_string() ? message["name"].get<std::string>() : "";
-    if (kind == "call") {
-      nlohmann::json args = message.contains("args") ? message["args"] : nlohmann::json::array();
-      workers_.Post([this, id, name, args] {
-        auto answer = app::OperationCatalogue::Instance().Call(app_, name, args);
-        if (answer)
-          Reply(id, true, *answer);
-        else
-          Reply(id, false, answer.error().text);
-      });
-    } else if (kind == "emit") {
-      std::vector<nlohmann::json> values;
-      if (message.contains("data") && message["data"].is_array())
-        values.assign(message["data"].begin(), message["data"].end());
-      workers_.Post([this, id, name, values = std::move(values)]() mutable {
-        try {
-          runtime_->Events().Emit(name, std::move(values), this);
-        } catch (const std::exception& e) {
-          return Reply(id, false, name + ": " + e.what());
-        }
-        Reply(id, true, nullptr);
-      });
-    } else if (kind == "runtime") {
-      RunRuntimeFunction(id, name, message.contains("args") ? message["args"] : nlohmann::json::array());
-    } else {
-      Reply(id, false, "unknown bridge message kind " + kind);
-    }
-  }
-
-  void RunRuntimeFunction(const nlohmann::json& id, const std::string& name, const nlohmann::json& args) {
-    if (name == "WindowFullscreen") {
-      runtime_->WindowFullscreen();
-    } else if (name == "WindowUnfullscreen") {
-      runtime_->WindowUnfullscreen();
-    } else if (name == "Quit") {
-      runtime_->Quit();
-    } else if (name == "ClipboardSetText" && args.is_array() && args.size() == 1 && args[0].is_string()) {
-      runtime_->ClipboardSetText(args[0].get<std::string>());
-    } else {
-      return Reply(id, false, "no runtime function named " + name + " with these arguments");
-    }
-    Reply(id, true, nullptr);
+    workers_.Post([this, message = std::move(message)] {
+      std::string reply = host_->AnswerWindowMessage(message, this);
+      if (!reply.empty()) Evaluate(std::move(reply));
+    });
   }
 
   void ServeAsset(WebKitURISchemeRequest* request) {
@@ -295,15 +238,7 @@ class DesktopWindow {
     }
     g_object_ref(request);
     workers_.Post([this, request, asset = std::move(asset)] {
-      auto response = std::make_shared<app::AssetResponse>();
-      try {
-        assets_(*response, asset);
-      } catch (const std::exception& e) {
-        // The request must still be answered, or the page waits for ever.
-        *response = app::AssetResponse{};
-        response->status = 500;
-        response->body = e.what();
-      }
+      auto response = std::make_shared<app::AssetResponse>(host_->ServeAsset(asset));
       PostToMain([request, response] { Finish(request, *response); });
     });
   }
@@ -330,10 +265,10 @@ class DesktopWindow {
   GtkApplication* application_;
   WebKitWebContext* context_ = nullptr;
   app::App app_;
-  app::FileLoader loader_;
-  app::AssetHandler assets_;
-  Platform::WorkerPool workers_{kWorkerThreads};
   std::unique_ptr<GtkRuntime> runtime_;
+  std::unique_ptr<app::BridgeHost> host_;
+  // Last, so its jobs end before what they use goes.
+  Platform::WorkerPool workers_{kWorkerThreads};
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   int sink_ = 0;

@@ -9,7 +9,7 @@
 
 #include "lib/result.h"
 
-namespace app {
+namespace browser {
 
 class DialogAnswers {
  public:
@@ -25,4 +25,4 @@ class DialogAnswers {
   std::uint64_t offset_ = 0;  // bytes already consumed
 };
 
-}  // namespace app
+}  // namespace browser

@@ -1,8 +1,8 @@
-#include "app/browser_shell_runtime.h"
+#include "browser/browser_shell_runtime.h"
 
 #include "platform/open_with_default_app.h"
 
-namespace app {
+namespace browser {
 
 Lib::Result<std::string> BrowserShellRuntime::NextAnswer() {
   if (!answers_) return Lib::Fail("browser mode has no dialogs: start it with --dialog-answers FILE");
@@ -21,8 +21,8 @@ Lib::Result<std::string> BrowserShellRuntime::MessageDialog(const Platform::Mess
   return NextAnswer();
 }
 
-void BrowserShellRuntime::Quit() {
-  if (on_quit_) on_quit_();
+void BrowserShellRuntime::CloseWindow() {
+  if (on_close_) on_close_();
 }
 
 // The page puts text on the clipboard itself; the back end never needs to.
@@ -34,4 +34,4 @@ Lib::Status BrowserShellRuntime::OpenWithDefaultApplication(const std::string& p
   return Platform::OpenWithDefaultApp(path);
 }
 
-}  // namespace app
+}  // namespace browser

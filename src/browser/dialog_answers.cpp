@@ -1,8 +1,8 @@
-#include "app/dialog_answers.h"
+#include "browser/dialog_answers.h"
 
 #include <fstream>
 
-namespace app {
+namespace browser {
 
 Lib::Result<std::string> DialogAnswers::Next() {
   std::lock_guard lock(mutex_);
@@ -17,4 +17,4 @@ Lib::Result<std::string> DialogAnswers::Next() {
   return line;
 }
 
-}  // namespace app
+}  // namespace browser

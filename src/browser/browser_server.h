@@ -1,10 +1,11 @@
 // Browser mode: serves the carried front end, the asset loader and the
 // bridge over HTTP on 127.0.0.1 only, so the designer runs in an ordinary
-// browser (tests, scripts, machines without a display).
+// browser (tests, scripts, machines without a display). Like the window it
+// only moves bytes; the bridge host (app/bridge_host.h) answers.
 //
 //   POST /bridge/call      {"name", "args"}  -> {"result"} | 400 {"error"}
 //   POST /bridge/emit      {"name", "data", "client"} -> the event bus
-//   POST /bridge/runtime   {"name", "args"}  -> window functions of the page
+//   POST /bridge/runtime   {"name", "args"}  -> the catalogue's window functions
 //   GET  /bridge/catalogue -> the operations, for the page's wrappers
 //   GET  /bridge/events    -> Server-Sent Events, one {"name","data"} each
 //
@@ -16,20 +17,15 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/browser_shell_runtime.h"
+#include "app/command_line.h"
+#include "browser/browser_shell_runtime.h"
 #include "lib/result.h"
 
-namespace app {
-
-struct BrowserServerOptions {
-  int port = 0;                    // 0: any free port
-  std::string token;               // empty: a random one
-  std::string dialog_answers_path;  // empty: dialogs fail at once
-};
+namespace browser {
 
 class BrowserServer {
  public:
-  explicit BrowserServer(BrowserServerOptions options);
+  explicit BrowserServer(app::BrowserServerOptions options);
   ~BrowserServer();
 
   // Binds 127.0.0.1; the port and token are known after this.
@@ -42,7 +38,7 @@ class BrowserServer {
   void Run();
   void Stop();
 
-  App& Application();
+  app::App& Application();
   BrowserShellRuntime& Runtime();
 
  private:
@@ -50,4 +46,4 @@ class BrowserServer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace app
+}  // namespace browser
