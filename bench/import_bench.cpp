@@ -1,9 +1,8 @@
 // Import of a generated 200 000-row x 6-column workbook with mixed number
 // formats, beside the two rates it is built from: inflating and XML-parsing
 // the same sheet with no SQL, and SQLite running one generated INSERT text
-// per row; and the refused import of a workbook with one 1.5 GiB cell. Peak memory is the high-water mark of resident memory during a
-// benchmark above what the process held before it (Linux: VmHWM, reset
-// through /proc/self/clear_refs).
+// per row; and the refused import of a workbook with one 1.5 GiB cell. Peak memory is the high-water mark of resident
+// memory during a benchmark above what the process held before it (Linux: VmHWM, reset through /proc/self/clear_refs).
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <malloc.h>
@@ -17,11 +16,11 @@
 #include <string>
 
 #include "../tests/xlsx_fixture.h"
-#include "process_memory.h"
 #include "editor/editor_sql.h"
 #include "editor/editor_xlsx.h"
 #include "lib/sql_text.h"
 #include "platform/workbook_reader.h"
+#include "process_memory.h"
 
 namespace {
 
@@ -64,7 +63,8 @@ class PeakMemory {
 };
 
 void Report(benchmark::State& state, const PeakMemory& peak) {
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = peak.Bytes() / 1e6;
   state.counters["sheet_xml_MB"] = SheetXmlBytes() / 1e6;
 }

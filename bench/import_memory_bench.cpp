@@ -15,9 +15,9 @@
 
 #include "../tests/fake_shell_runtime.h"
 #include "../tests/xlsx_fixture.h"
-#include "process_memory.h"
 #include "app/app.h"
 #include "platform/worker_pool.h"
+#include "process_memory.h"
 
 namespace {
 
@@ -27,9 +27,11 @@ using bench_support::StatusKb;
 
 void Print(const std::string& step) {
   struct mallinfo2 m = mallinfo2();
-  std::printf("%-12s rss %7.1f MB   sqlite heap %7.1f MB   malloc in use %7.1f MB   malloc free (returned pages too) %7.1f MB\n",
-              step.c_str(), StatusKb("VmRSS:") / 1024.0, sqlite3_memory_used() / 1048576.0,
-              (m.uordblks + m.hblkhd) / 1048576.0, m.fordblks / 1048576.0);
+  std::printf(
+      "%-12s rss %7.1f MB   sqlite heap %7.1f MB   malloc in use %7.1f MB   malloc free (returned pages too) %7.1f "
+      "MB\n",
+      step.c_str(), StatusKb("VmRSS:") / 1024.0, sqlite3_memory_used() / 1048576.0, (m.uordblks + m.hblkhd) / 1048576.0,
+      m.fordblks / 1048576.0);
   std::fflush(stdout);
 }
 

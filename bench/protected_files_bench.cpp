@@ -245,8 +245,10 @@ void BM_ViewCode_Import(benchmark::State& state) {
   if (!fs::exists(in) && !Keys().ExportViewCode(in, ImageBytes(), "{}", "info", "123456")) Fail(state, "export");
   for (auto _ : state) {
     auto r = Core::ImportViewCode(in, "123456");
-    if (!r) Fail(state, "import: " + r.error().text);
-    else if (r->DbData.size() != ImageBytes().size()) Fail(state, "import: wrong size");
+    if (!r)
+      Fail(state, "import: " + r.error().text);
+    else if (r->DbData.size() != ImageBytes().size())
+      Fail(state, "import: wrong size");
   }
 }
 

@@ -149,8 +149,8 @@ void BM_AiComponentPush(benchmark::State& state) {
   client.set_tcp_nodelay(true);
   std::string data = R"([["x", 1], ["y", 2]])";
   for (auto _ : state) {
-    auto res = client.Post("/ai", {{"token", b.token}},
-                           {{"key", "abcdefghijklmnopqrstu", "", ""}, {"data", data, "", ""}});
+    auto res =
+        client.Post("/ai", {{"token", b.token}}, {{"key", "abcdefghijklmnopqrstu", "", ""}, {"data", data, "", ""}});
     if (!res || res->body != "ok") state.SkipWithError("push failed");
   }
   state.SetItemsProcessed(state.iterations());

@@ -45,9 +45,8 @@ std::string RejectedPushRequest(int port, const std::string& token) {
   while (data.size() < kDataBytes) data += R"(["sensor-0001", 12.5],)";
   data += R"(["short"]])";
   std::string body = std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"key\"\r\n\r\n" +
-                     kSheet + "\r\n--" + kBoundary +
-                     "\r\nContent-Disposition: form-data; name=\"data\"\r\n\r\n" + data + "\r\n--" + kBoundary +
-                     "--\r\n";
+                     kSheet + "\r\n--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"data\"\r\n\r\n" +
+                     data + "\r\n--" + kBoundary + "--\r\n";
   return "POST /ai HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\ntoken: " + token +
          "\r\nContent-Type: multipart/form-data; boundary=" + kBoundary +
          "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -86,7 +85,8 @@ int main(int argc, char** argv) {
   if (app.StartupError()) return 1;
   std::string create = Lib::GenerateCreateTableSQL(kSheet, {"Id", "N"}, {"TEXT", "REAL"});
   if (sqlite3_exec(app.displaysql()->Lock(), create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
-  Platform::HttpServer server(app::BuildRemoteRoutes(app, std::string(*Platform::FindCarriedFile(app::kLoginTemplate))));
+  Platform::HttpServer server(
+      app::BuildRemoteRoutes(app, std::string(*Platform::FindCarriedFile(app::kLoginTemplate))));
   int port = *server.ListenAnyPort("127.0.0.1");
   server.ServeInBackground({});
 

@@ -20,7 +20,8 @@ namespace fuzz {
 inline constexpr const char* kViewCodePassword = "fuzz-password";
 
 inline std::string ScratchPath(const char* kind) {
-  return (std::filesystem::temp_directory_path() / ("dalvero-fuzz-" + std::string(kind) + "-" + std::to_string(::getpid())))
+  return (std::filesystem::temp_directory_path() /
+          ("dalvero-fuzz-" + std::string(kind) + "-" + std::to_string(::getpid())))
       .string();
 }
 

@@ -1,9 +1,8 @@
 // A KML file's bytes, as a map component hands them over: read into
 // placemark geometry and serialised for the page, whatever they hold.
 #include <cstdint>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "lib/kml.h"
 

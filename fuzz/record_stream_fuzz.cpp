@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader.SetTap([&seal](std::string_view bytes) { seal.Add(bytes); });
   for (unsigned step = 0; !reader.AtEnd(); ++step) {
     const unsigned kind = (plan >> (2 * (step % 4))) & 3;
-    bool ok = kind == 0 ? reader.Bytes().has_value() : kind == 1 ? reader.Int().has_value()
-              : kind == 2 ? reader.Digest().has_value() : false;
+    bool ok = kind == 0   ? reader.Bytes().has_value()
+              : kind == 1 ? reader.Int().has_value()
+              : kind == 2 ? reader.Digest().has_value()
+                          : false;
     if (kind == 3) {
       seal.Close();
       (void)seal.Check(reader, "fuzz-seal-key");

@@ -2,11 +2,11 @@
 // the HTTP request parser the server builds on, its body handed over as the
 // server does, and its form read (query, URL-encoded or multipart body)
 // with every field and file taken out as the handlers take them.
+#include <httplib.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-
-#include <httplib.h>
 
 #include "app/remote_form.h"
 #include "platform/http_routes.h"

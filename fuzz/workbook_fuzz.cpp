@@ -47,7 +47,9 @@ void FuzzWorkbook(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  if (data[0] == 0) FuzzFormat(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  else FuzzWorkbook(data + 1, size - 1);
+  if (data[0] == 0)
+    FuzzFormat(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  else
+    FuzzWorkbook(data + 1, size - 1);
   return 0;
 }

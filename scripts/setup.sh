@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev
   liblzma-dev libexpat1-dev libzip-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-16 libclang-rt-16-dev libfuzzer-16-dev
+  clang-16 libclang-rt-16-dev libfuzzer-16-dev clang-format
   chromium xvfb xauth xdg-utils
   fonts-noto-cjk
   librsvg2-bin dpkg-dev desktop-file-utils dbus-daemon

@@ -16,7 +16,7 @@ scripts/fuzz.sh --seeds
 echo "== C++ tests"
 ctest --test-dir build --output-on-failure -j2
 
-echo "== Front-end lint and format"
+echo "== Lint and format (front end, console, C++)"
 scripts/lint.sh
 
 echo "== Front-end unit tests"

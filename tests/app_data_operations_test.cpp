@@ -6,8 +6,8 @@
 #include "app/operation_catalogue.h"
 #include "fake_shell_runtime.h"
 #include "lib/sql_text.h"
-#include "store_test_support.h"
 #include "page_answer.h"
+#include "store_test_support.h"
 
 namespace {
 
@@ -103,18 +103,19 @@ TEST_F(DataOperationsTest, QueryBySheetAndFieldChoosesTheStore) {
   AddSheet(app_.displaysql()->Lock(), "edisplayimport", "edisplaysheet", {"Shown"}, {"TEXT"}, {{"on screen"}});
   EXPECT_EQ(Call("QueryBySheetAndField", {"edisplaysheet", {"Shown"}, true}),
             (json{{"error", ""}, {"data", {{"on screen"}}}}));
-  EXPECT_EQ(Call("QueryBySheetAndField", {"edisplaysheet", {"Shown"}, false})["error"],
-            "no such table: edisplaysheet");
-  EXPECT_EQ(Call("QueryBySheetAndField", {kSheet1, {"Region"}, true})["error"], std::string("no such table: ") + kSheet1);
+  EXPECT_EQ(Call("QueryBySheetAndField", {"edisplaysheet", {"Shown"}, false})["error"], "no such table: edisplaysheet");
+  EXPECT_EQ(Call("QueryBySheetAndField", {kSheet1, {"Region"}, true})["error"],
+            std::string("no such table: ") + kSheet1);
 }
 
 TEST_F(DataOperationsTest, StoreCatalogueReadsForTheRemoteServer) {
   auto store = app_.memsql();
   auto catalogue = store->GetVOLUME();
   ASSERT_TRUE(catalogue) << catalogue.error().text;
-  EXPECT_EQ(json(*catalogue),
-            (json{{kImport1, {{{"PriKey", kImport1}, {"FileName", "sales"}, {"SecKey", kSheet1}, {"SheetName", "Q1"}}}},
-                  {kImport2, {{{"PriKey", kImport2}, {"FileName", "sales"}, {"SecKey", kSheet2}, {"SheetName", "Q2"}}}}}));
+  EXPECT_EQ(
+      json(*catalogue),
+      (json{{kImport1, {{{"PriKey", kImport1}, {"FileName", "sales"}, {"SecKey", kSheet1}, {"SheetName", "Q1"}}}},
+            {kImport2, {{{"PriKey", kImport2}, {"FileName", "sales"}, {"SecKey", kSheet2}, {"SheetName", "Q2"}}}}}));
 
   using Sheets = std::map<std::string, std::string>;
   EXPECT_EQ(store->GetVOLUMEInfoByKey(kSheet2).value(), (Sheets{{kSheet2, "Q2"}}));

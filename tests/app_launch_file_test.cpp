@@ -39,7 +39,7 @@ TEST(AppLaunchFile, KindComesFromTheExtensionInAnyCase) {
     const char* path;
     std::optional<std::string> kind;
   } cases[] = {
-      {"/a/x.QOVE", "project"}, {"x.qove", "project"}, {"/a.QOVC/x.QoVc", "viewcode"},
+      {"/a/x.QOVE", "project"},    {"x.qove", "project"},        {"/a.QOVC/x.QoVc", "viewcode"},
       {"/a.QOVE/x", std::nullopt}, {"x.QOVE.bak", std::nullopt}, {"QOVE", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(app::LaunchFileKind(c.path), c.kind) << c.path;

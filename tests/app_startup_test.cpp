@@ -129,11 +129,8 @@ TEST(AppBeforeClose, AsksTheQuestionAndClosesOnlyOnYes) {
     bool keep_open;
   };
   const Case cases[] = {
-      {std::string("Yes"), false},
-      {std::string("No"), true},
-      {std::string(""), true},
-      {std::string("yes"), true},
-      {Lib::Fail("no display"), false},
+      {std::string("Yes"), false}, {std::string("No"), true},        {std::string(""), true},
+      {std::string("yes"), true},  {Lib::Fail("no display"), false},
   };
   for (const auto& c : cases) {
     FakeShellRuntime shell;

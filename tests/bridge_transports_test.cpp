@@ -34,24 +34,35 @@ void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.label; }
 
 const std::vector<MessageCase> kMessages = {
     {"call", "call", {{"name", "Greet"}, {"args", {"Ann"}}}, {true, "Hello Ann, It's show time!"}},
-    {"call_with_wrong_argument", "call", {{"name", "Greet"}, {"args", {1}}},
+    {"call_with_wrong_argument",
+     "call",
+     {{"name", "Greet"}, {"args", {1}}},
      {false, "Greet: argument 1 must be text, got number"}},
     {"call_unknown", "call", {{"name", "Nope"}, {"args", json::array()}}, {false, "no operation named Nope"}},
     {"call_without_name", "call", {{"args", json::array()}}, {false, "a call is {\"name\": text, \"args\": [...]}"}},
-    {"call_with_arguments_not_a_list", "call", {{"name", "Greet"}, {"args", "Ann"}},
+    {"call_with_arguments_not_a_list",
+     "call",
+     {{"name", "Greet"}, {"args", "Ann"}},
      {false, "Greet: arguments must be a list"}},
     {"emit", "emit", {{"name", "FromPage"}, {"data", {"hi", 2}}}, {true, nullptr}},
-    {"emit_with_data_not_a_list", "emit", {{"name", "FromPage"}, {"data", "hi"}},
-     {false, "event data must be a list"}},
+    {"emit_with_data_not_a_list", "emit", {{"name", "FromPage"}, {"data", "hi"}}, {false, "event data must be a list"}},
     {"runtime_fullscreen", "runtime", {{"name", "WindowFullscreen"}, {"args", json::array()}}, {true, nullptr}},
     // Browser mode's runtime refuses; its error is the answer on either transport.
-    {"runtime_clipboard", "runtime", {{"name", "ClipboardSetText"}, {"args", {"x"}}},
+    {"runtime_clipboard",
+     "runtime",
+     {{"name", "ClipboardSetText"}, {"args", {"x"}}},
      {false, "browser mode: the page sets the clipboard"}},
-    {"runtime_clipboard_wrong_argument", "runtime", {{"name", "ClipboardSetText"}, {"args", {1}}},
+    {"runtime_clipboard_wrong_argument",
+     "runtime",
+     {{"name", "ClipboardSetText"}, {"args", {1}}},
      {false, "ClipboardSetText: argument 1 must be text, got number"}},
-    {"runtime_with_extra_argument", "runtime", {{"name", "WindowUnfullscreen"}, {"args", {1}}},
+    {"runtime_with_extra_argument",
+     "runtime",
+     {{"name", "WindowUnfullscreen"}, {"args", {1}}},
      {false, "WindowUnfullscreen: expects 0 argument(s), got 1"}},
-    {"runtime_unknown", "runtime", {{"name", "Nope"}, {"args", json::array()}},
+    {"runtime_unknown",
+     "runtime",
+     {{"name", "Nope"}, {"args", json::array()}},
      {false, "no runtime function named Nope"}},
     // The before-close question is answered "No" (queued per transport): the program stays.
     {"runtime_quit_refused", "runtime", {{"name", "Quit"}, {"args", json::array()}}, {true, false}},
@@ -114,8 +125,7 @@ TEST_F(TwoTransports, AssetRequestsGetTheSameAnswer) {
     int status;
   };
   const std::vector<AssetCase> cases = {
-      {"GET", "/index.html", 200},    {"GET", "/", 200},
-      {"GET", "/favicon.ico", 404},   {"GET", "/VQOVC.map.png", 400},
+      {"GET", "/index.html", 200},  {"GET", "/", 200}, {"GET", "/favicon.ico", 404}, {"GET", "/VQOVC.map.png", 400},
       {"POST", "/index.html", 400},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <atomic>
@@ -22,8 +21,9 @@ TEST_F(BrowserServerTest, CallsAnswerWithResultsOrRefusals) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, 200);
   EXPECT_EQ(json::parse(ok->body), json({{"result", "Hello Ann, It's show time!"}}));
-  for (const json& bad : {json{{"name", "Greet"}, {"args", {"Ann", 1}}}, json{{"name", "Nope"}, {"args", json::array()}},
-                          json{{"args", json::array()}}, json("text")}) {
+  for (const json& bad :
+       {json{{"name", "Greet"}, {"args", {"Ann", 1}}}, json{{"name", "Nope"}, {"args", json::array()}},
+        json{{"args", json::array()}}, json("text")}) {
     auto r = CallBridge(bad);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 400) << bad.dump();

@@ -20,7 +20,7 @@ class ChartOptionReferenceTest : public testing::Test {
   // The parsed document at a path below "templates/static/chartoptions/".
   json Document(const std::string& name) {
     auto r = app::OperationCatalogue::Instance().Call(app, "SendFileToFront",
-                                                       {"templates/static/chartoptions/" + name + ".json"});
+                                                      {"templates/static/chartoptions/" + name + ".json"});
     EXPECT_TRUE(r);
     if (!r) return json();
     auto text = r->get<std::string>();
@@ -33,12 +33,40 @@ class ChartOptionReferenceTest : public testing::Test {
 };
 
 TEST_F(ChartOptionReferenceTest, EveryDocumentTheEditorOffersIsCarriedAndDescribed) {
-  const char* names[] = {"angleAxis", "axisPointer", "bmap", "continuous", "geo", "grid", "legend", "parallel",
-                         "parallelAxis", "piecewise", "polar", "radar", "radiusAxis", "singleAxis", "textStyle",
-                         "title", "tooltip", "xAxis", "yAxis", "series/bar", "series/boxplot",
-                         "series/candlestick", "series/custom", "series/effectScatter", "series/funnel",
-                         "series/gauge", "series/heatmap", "series/line", "series/lines", "series/map",
-                         "series/pie", "series/radar", "series/scatter", "series/themeRiver"};
+  const char* names[] = {"angleAxis",
+                         "axisPointer",
+                         "bmap",
+                         "continuous",
+                         "geo",
+                         "grid",
+                         "legend",
+                         "parallel",
+                         "parallelAxis",
+                         "piecewise",
+                         "polar",
+                         "radar",
+                         "radiusAxis",
+                         "singleAxis",
+                         "textStyle",
+                         "title",
+                         "tooltip",
+                         "xAxis",
+                         "yAxis",
+                         "series/bar",
+                         "series/boxplot",
+                         "series/candlestick",
+                         "series/custom",
+                         "series/effectScatter",
+                         "series/funnel",
+                         "series/gauge",
+                         "series/heatmap",
+                         "series/line",
+                         "series/lines",
+                         "series/map",
+                         "series/pie",
+                         "series/radar",
+                         "series/scatter",
+                         "series/themeRiver"};
   for (const char* name : names) {
     json document = Document(name);
     ASSERT_TRUE(document.is_object() && !document.empty()) << name;

@@ -1,9 +1,10 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/command_line.h"
 #include "store_test_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
+#include "browser/dialog_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "browser/dialog_answers.h"
 
 namespace {
 

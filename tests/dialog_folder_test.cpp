@@ -2,9 +2,8 @@
 // between runs.
 #include "platform/dialog_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <fnmatch.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -20,9 +19,9 @@ TEST(DialogFolderTest, PatternsMatchNamesInAnyLetterCase) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.QOVE", "x.qove", true},      {"*.QOVE", "x.QoVe", true},      {"*.xlsx", "REPORT.XLSX", true},
-      {"*.kml", "a.KML", true},        {"*.QOVE", "x.qovc", false},     {"*.xlsx", "a.xlsx.bak", false},
-      {"*.csv", "数据.CSV", true},     {"*.QOVE", "QOVE", false},
+      {"*.QOVE", "x.qove", true},  {"*.QOVE", "x.QoVe", true},  {"*.xlsx", "REPORT.XLSX", true},
+      {"*.kml", "a.KML", true},    {"*.QOVE", "x.qovc", false}, {"*.xlsx", "a.xlsx.bak", false},
+      {"*.csv", "数据.CSV", true}, {"*.QOVE", "QOVE", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(fnmatch(Platform::AnyCasePattern(c.pattern).c_str(), c.name, 0) == 0, c.matches)

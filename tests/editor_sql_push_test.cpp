@@ -28,8 +28,8 @@ class PushTest : public ::testing::Test {
   }
 
   Table Sheet() {
-    return Rows(store_->Lock(), "SELECT typeof(Name), Name, typeof(Amount), Amount FROM " + Lib::QuoteIdentifier(kSheet) +
-                                " ORDER BY rowid");
+    return Rows(store_->Lock(), "SELECT typeof(Name), Name, typeof(Amount), Amount FROM " +
+                                    Lib::QuoteIdentifier(kSheet) + " ORDER BY rowid");
   }
 
   // The lock is free and no transaction is left open.
@@ -49,13 +49,17 @@ TEST_F(PushTest, AppendsOrReplacesRows) {
     const char* data;
     Table rows;
   } cases[] = {
-      {false, R"([["b", 7], [7, "12.5"]])",
+      {false,
+       R"([["b", 7], [7, "12.5"]])",
        {{"text", "a", "real", "1.5"}, {"text", "b", "real", "7.0"}, {"text", "7.00000000", "real", "12.5"}}},
       {true, R"([["b", 7]])", {{"text", "b", "real", "7.0"}}},
       {true, R"([["i", "-Inf"], ["n", "NaN"]])", {{"text", "i", "real", "-Inf"}, {"text", "n", "null", "<null>"}}},
       // Cells that are neither text nor number store empty text or NULL.
-      {false, R"([[{"x": 1}, "abc"], [true, null], [[1], []]])",
-       {{"text", "a", "real", "1.5"}, {"text", "", "null", "<null>"}, {"text", "", "null", "<null>"},
+      {false,
+       R"([[{"x": 1}, "abc"], [true, null], [[1], []]])",
+       {{"text", "a", "real", "1.5"},
+        {"text", "", "null", "<null>"},
+        {"text", "", "null", "<null>"},
         {"text", "", "null", "<null>"}}},
       {false, "[]", kept},
       {false, "null", kept},
@@ -86,8 +90,9 @@ TEST_F(PushTest, FailedPushChangesNothing) {
       // The first row that does not fit decides; invalid text beats both.
       {R"([["b"], "c"])", "提交数据列数和数据库字段数量不一致"},
       {R"(["c", ["b"]])", "行数据不是数组类型"},
-      {R"([["b"], "c")", "[json.exception.parse_error.101] parse error at line 1, column 12: syntax error while "
-                          "parsing array - unexpected end of input; expected ']'"},
+      {R"([["b"], "c")",
+       "[json.exception.parse_error.101] parse error at line 1, column 12: syntax error while "
+       "parsing array - unexpected end of input; expected ']'"},
       {R"({"rows": []})", ""},
       {R"([["b", 1)", ""},
       {"", ""},
@@ -108,8 +113,8 @@ TEST_F(PushTest, FailedPushChangesNothing) {
   // A large text is checked before its rows are built; the answers stay.
   std::string many = "[";
   for (int i = 0; i < 10000; ++i) many += R"(["b", 1],)";
-  for (const auto& [tail, error] : {std::pair{R"(["c"]])", "提交数据列数和数据库字段数量不一致"},
-                                    std::pair{R"("c"])", "行数据不是数组类型"}}) {
+  for (const auto& [tail, error] :
+       {std::pair{R"(["c"]])", "提交数据列数和数据库字段数量不一致"}, std::pair{R"("c"])", "行数据不是数组类型"}}) {
     auto pushed = store_->RemotePostUpdateDB(kSheet, true, many + tail);
     ASSERT_FALSE(pushed);
     EXPECT_EQ(pushed.error().text, error);
@@ -142,7 +147,7 @@ TEST_F(PushTest, ARebuiltOrRestoredTableIsReadAgain) {
   const std::string image(backup->bytes());
 
   store_test::Exec(store_->Lock(), Lib::GenerateDropTableSQL(kSheet) + ";" +
-                                   Lib::GenerateCreateTableSQL(kSheet, {"Name", "Amount"}, {"REAL", "TEXT"}));
+                                       Lib::GenerateCreateTableSQL(kSheet, {"Name", "Amount"}, {"REAL", "TEXT"}));
   ASSERT_TRUE(store_->RemotePostUpdateDB(kSheet, false, R"([["c", 3]])"));
   EXPECT_EQ(Sheet(), (Table{{"null", "<null>", "text", "3.00000000"}}));
 
@@ -156,7 +161,8 @@ TEST_F(PushTest, ARebuiltOrRestoredTableIsReadAgain) {
 // the rollback that follows fails too and both errors are reported.
 TEST_F(PushTest, FailedCommitAndRollbackAreBothReported) {
   const Table before = Content(store_->Lock());
-  sqlite3_commit_hook(store_->Lock(), [](void*) { return 1; }, nullptr);
+  sqlite3_commit_hook(
+      store_->Lock(), [](void*) { return 1; }, nullptr);
   auto pushed = store_->RemotePostUpdateDB(kSheet, true, R"([["b", 1]])");
   sqlite3_commit_hook(store_->Lock(), nullptr, nullptr);
   ASSERT_FALSE(pushed);

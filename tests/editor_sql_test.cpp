@@ -44,8 +44,9 @@ TEST_F(EditorSQLTest, NewStoreHoldsTheTwoEmptyTables) {
 
   // Primary keys: one medium per view and component, one row per import and sheet.
   Exec(store->Lock(), "INSERT INTO MEDIA VALUES ('v', 'c', 'a.png', x'00')");
-  EXPECT_NE(sqlite3_exec(store->Lock(), "INSERT INTO MEDIA VALUES ('v', 'c', 'b.png', x'01')", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  EXPECT_NE(
+      sqlite3_exec(store->Lock(), "INSERT INTO MEDIA VALUES ('v', 'c', 'b.png', x'01')", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   Exec(store->Lock(), "INSERT INTO VOLUME VALUES ('p', 'f', 's', 'n')");
   EXPECT_NE(sqlite3_exec(store->Lock(), "INSERT INTO VOLUME VALUES ('p', 'g', 's', 'm')", nullptr, nullptr, nullptr),
             SQLITE_OK);
@@ -63,8 +64,9 @@ TEST_F(EditorSQLTest, BackupAndRestoreRoundTrip) {
   AddSheet(source->Lock(), "eimport", "esheet", "O'Brien");
   Exec(source->Lock(), "INSERT INTO MEDIA VALUES ('view', 'com', 'a.png', x'0001ff')");
   // Pages freed in the store are left out of the image.
-  Exec(source->Lock(), "INSERT INTO MEDIA VALUES ('view', 'big', 'b.png', zeroblob(200000)); DELETE FROM MEDIA WHERE "
-                   "ComID = 'big'");
+  Exec(source->Lock(),
+       "INSERT INTO MEDIA VALUES ('view', 'big', 'b.png', zeroblob(200000)); DELETE FROM MEDIA WHERE "
+       "ComID = 'big'");
   ASSERT_NE(Rows(source->Lock(), "PRAGMA freelist_count"), (Table{{"0"}}));
 
   auto target = NewStore();

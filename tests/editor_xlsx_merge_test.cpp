@@ -106,7 +106,8 @@ TEST_F(EditorXlsxMergeTest, SeveralTargetsTakeTheirSheetsByName) {
 }
 
 TEST_F(EditorXlsxMergeTest, AHeaderInAnotherOrderIsMatchedByName) {
-  ASSERT_TRUE(Merge({{"S", xlsx_fixture::Rows({{"Age", "Name"}, {"52", "Gus"}, {"", "Hal"}})}}, Target("People"), false));
+  ASSERT_TRUE(
+      Merge({{"S", xlsx_fixture::Rows({{"Age", "Name"}, {"52", "Gus"}, {"", "Hal"}})}}, Target("People"), false));
   EXPECT_EQ(Data("People"), (Table{{"Ann", "30.0"}, {"Gus", "52.0"}, {"Hal", "<null>"}}));
 }
 
@@ -116,9 +117,11 @@ TEST_F(EditorXlsxMergeTest, RefusesUnfitWorkbooksAndChangesNothing) {
     std::vector<xlsx_fixture::Sheet> sheets;
     std::string message;
   } cases[] = {
-      {"extra header cell", {{"S", xlsx_fixture::Rows({{"Name", "Age", "More"}, {"a", "1", "2"}})}},
+      {"extra header cell",
+       {{"S", xlsx_fixture::Rows({{"Name", "Age", "More"}, {"a", "1", "2"}})}},
        "数据字段数量和数据库表字段数量不一致"},
-      {"misspelt column", {{"Upload", xlsx_fixture::Rows({{"Name", "Agee"}, {"a", "1"}})}},
+      {"misspelt column",
+       {{"Upload", xlsx_fixture::Rows({{"Name", "Agee"}, {"a", "1"}})}},
        "Age 字段在表 Upload 中没有找到对应的列"},
       {"empty sheet", {{"Upload", ""}}, "Upload 没有检测到可用表头"},
       {"no sheet at all", {}, "工作簿中没有工作表"},
@@ -142,8 +145,8 @@ TEST_F(EditorXlsxMergeTest, RefusesUnfitWorkbooksAndChangesNothing) {
 // that turns out broken is refused while another holder keeps the lock.
 TEST_F(EditorXlsxMergeTest, TheWorkbookIsReadWithoutTheStoresLock) {
   Editor::EditorXlsx importer;
-  ASSERT_TRUE(importer.Open(Write("upload.xlsx", {{"S", xlsx_fixture::Rows({{"Name", "Age"}, {"a", "1"}}) +
-                                                            "<row r=\"3\"><c></row>"}})));
+  ASSERT_TRUE(importer.Open(
+      Write("upload.xlsx", {{"S", xlsx_fixture::Rows({{"Name", "Age"}, {"a", "1"}}) + "<row r=\"3\"><c></row>"}})));
   auto targets = Target("People");
   std::optional held = store_->Lock();
   auto merged = std::async(std::launch::async, [&] { return importer.UpdateDataToDB(targets, *store_, true); });

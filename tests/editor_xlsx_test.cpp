@@ -26,8 +26,8 @@ class EditorXlsxTest : public ::testing::Test {
     store_ = *store;
   }
 
-  std::string Write(const std::string& file, const std::vector<xlsx_fixture::Sheet>& sheets,
-                    std::vector<int> xfs = {}, std::vector<std::pair<int, std::string>> num_fmts = {}) {
+  std::string Write(const std::string& file, const std::vector<xlsx_fixture::Sheet>& sheets, std::vector<int> xfs = {},
+                    std::vector<std::pair<int, std::string>> num_fmts = {}) {
     xlsx_fixture::Book book;
     book.sheets = sheets;
     book.xf_num_fmt_ids = std::move(xfs);
@@ -44,9 +44,13 @@ class EditorXlsxTest : public ::testing::Test {
   }
 
   // {SheetName, SecKey} of the catalogue, in sheet-name order.
-  Table Catalogue() { return Rows(store_->Lock(), "SELECT SheetName, SecKey, PriKey, FileName FROM VOLUME ORDER BY SheetName"); }
+  Table Catalogue() {
+    return Rows(store_->Lock(), "SELECT SheetName, SecKey, PriKey, FileName FROM VOLUME ORDER BY SheetName");
+  }
 
-  Table Data(const std::string& key) { return Rows(store_->Lock(), "SELECT * FROM " + Lib::QuoteIdentifier(key) + " ORDER BY rowid"); }
+  Table Data(const std::string& key) {
+    return Rows(store_->Lock(), "SELECT * FROM " + Lib::QuoteIdentifier(key) + " ORDER BY rowid");
+  }
 
   Table Columns(const std::string& key) {
     return Rows(store_->Lock(), "SELECT name, type FROM pragma_table_info(" + Lib::QuoteText(key) + ")");
@@ -58,9 +62,8 @@ class EditorXlsxTest : public ::testing::Test {
 
 TEST_F(EditorXlsxTest, ImportsEverySheetWithKeysTypesAndRows) {
   std::string path = Write("report.xlsx",
-                           {{"Sales",
-                             xlsx_fixture::Row(1, {"A", "B", "C", "D"}) + xlsx_fixture::Row(2, {"12", "abc"}) +
-                                 xlsx_fixture::Row(5, {"x", "y", "z", "w", "beyond"})},
+                           {{"Sales", xlsx_fixture::Row(1, {"A", "B", "C", "D"}) + xlsx_fixture::Row(2, {"12", "abc"}) +
+                                          xlsx_fixture::Row(5, {"x", "y", "z", "w", "beyond"})},
                             {"Costs",
                              "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Share</t></is></c>"
                              "<c r=\"B1\" t=\"inlineStr\"><is><t>Amount</t></is></c></row>"
@@ -87,8 +90,9 @@ TEST_F(EditorXlsxTest, ImportsEverySheetWithKeysTypesAndRows) {
   const std::string& sales = catalogue[1][1];
   EXPECT_EQ(Columns(sales), (Table{{"A", "REAL"}, {"B", "TEXT"}, {"C", "TEXT"}, {"D", "TEXT"}}));
   // Rows 3 and 4 are missing from the file; row 5's extra cell is dropped.
-  EXPECT_EQ(Data(sales), (Table{{"12.0", "abc", "", ""}, {"<null>", "", "", ""}, {"<null>", "", "", ""},
-                                {"<null>", "y", "z", "w"}}));
+  EXPECT_EQ(
+      Data(sales),
+      (Table{{"12.0", "abc", "", ""}, {"<null>", "", "", ""}, {"<null>", "", "", ""}, {"<null>", "y", "z", "w"}}));
   // Shown as 50% and 1,234, the first data row makes both columns text.
   const std::string& costs = catalogue[0][1];
   EXPECT_EQ(Columns(costs), (Table{{"Share", "TEXT"}, {"Amount", "TEXT"}}));
@@ -131,9 +135,10 @@ TEST_F(EditorXlsxTest, StopsAtTheFirstSheetThatCannotBeImported) {
   };
   for (const Case& c : cases) {
     SetUp();
-    std::string path = Write("b.xlsx", {{"Good", xlsx_fixture::Rows({{"h"}, {"1"}})},
-                                        {"Bad", c.second_sheet},
-                                        {"Later", xlsx_fixture::Rows({{"h"}, {"1"}})}},
+    std::string path = Write("b.xlsx",
+                             {{"Good", xlsx_fixture::Rows({{"h"}, {"1"}})},
+                              {"Bad", c.second_sheet},
+                              {"Later", xlsx_fixture::Rows({{"h"}, {"1"}})}},
                              {2});
     auto st = Import(path);
     ASSERT_FALSE(st) << c.name;

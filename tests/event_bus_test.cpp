@@ -1,10 +1,10 @@
+#include "platform/event_bus.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
-
-#include "platform/event_bus.h"
 
 namespace {
 

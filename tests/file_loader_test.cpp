@@ -1,10 +1,11 @@
+#include "app/file_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "app/file_loader.h"
 #include "media_test_support.h"
 
 namespace {
@@ -80,11 +81,8 @@ TEST_F(FileLoaderTest, MediaNeverRunAsPages) {
     std::string url;
     std::string disposition;
   } cases[] = {
-      {"/VQOVh.x.html", "attachment"},
-      {"/VQOVs.x.SVG", "attachment"},
-      {"/VQOVx.x.xml", "attachment"},
-      {"/VQOVC.map.png", "<none>"},
-      {"/VQOVdoc.x", "<none>"},
+      {"/VQOVh.x.html", "attachment"}, {"/VQOVs.x.SVG", "attachment"}, {"/VQOVx.x.xml", "attachment"},
+      {"/VQOVC.map.png", "<none>"},    {"/VQOVdoc.x", "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);

@@ -8,8 +8,11 @@ using app::GuessBrake;
 using std::chrono::milliseconds;
 
 TEST(GuessBrakeTest, WaitsGrowAfterTheFreeFailuresForThatAddressOnly) {
-  GuessBrake brake({.free_failures = 2, .first_wait = milliseconds(100), .longest_wait = milliseconds(300),
-                    .forget_after = milliseconds(10'000), .max_addresses = 8});
+  GuessBrake brake({.free_failures = 2,
+                    .first_wait = milliseconds(100),
+                    .longest_wait = milliseconds(300),
+                    .forget_after = milliseconds(10'000),
+                    .max_addresses = 8});
   auto t0 = GuessBrake::Clock::time_point{} + std::chrono::hours(1);
   auto at = [&](int ms) { return t0 + milliseconds(ms); };
   brake.Failed("a", at(0));
@@ -37,8 +40,11 @@ TEST(GuessBrakeTest, WaitsGrowAfterTheFreeFailuresForThatAddressOnly) {
 }
 
 TEST(GuessBrakeTest, RemembersBoundedlyManyAddresses) {
-  GuessBrake brake({.free_failures = 0, .first_wait = milliseconds(1000), .longest_wait = milliseconds(1000),
-                    .forget_after = milliseconds(60'000), .max_addresses = 2});
+  GuessBrake brake({.free_failures = 0,
+                    .first_wait = milliseconds(1000),
+                    .longest_wait = milliseconds(1000),
+                    .forget_after = milliseconds(60'000),
+                    .max_addresses = 2});
   auto t0 = GuessBrake::Clock::time_point{} + std::chrono::hours(1);
   brake.Failed("a", t0);
   brake.Failed("b", t0 + milliseconds(1));

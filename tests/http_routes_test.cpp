@@ -1,8 +1,8 @@
 #include "platform/http_routes.h"
 
-#include "lib/clean_path.h"
-
 #include <gtest/gtest.h>
+
+#include "lib/clean_path.h"
 
 namespace {
 
@@ -38,10 +38,17 @@ TEST(RouteTable, LongestMatchingPatternWins) {
     const char* path;
     const char* pattern;
   } cases[] = {
-      {"/", "/"},           {"/abc", "/"},        {"/qov", "/qov"},
-      {"/qov/x", "/"},      {"/qovpost", "/qovpost"},
-      {"/qovpost/", "/"},   {"/ai", "/ai"},       {"/aix", "/"},
-      {"/QOV", "/"},        {"/QOV/", "/QOV/"},   {"/QOV/templates/static/index.html", "/QOV/"},
+      {"/", "/"},
+      {"/abc", "/"},
+      {"/qov", "/qov"},
+      {"/qov/x", "/"},
+      {"/qovpost", "/qovpost"},
+      {"/qovpost/", "/"},
+      {"/ai", "/ai"},
+      {"/aix", "/"},
+      {"/QOV", "/"},
+      {"/QOV/", "/QOV/"},
+      {"/QOV/templates/static/index.html", "/QOV/"},
       {"/checklogin", "/checklogin"},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <png.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>

@@ -1,3 +1,5 @@
+#include "app/kiosk_start.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "app/kiosk_start.h"
 #include "app/operation_catalogue.h"
 #include "fake_shell_runtime.h"
 #include "scoped_env.h"
@@ -96,17 +97,18 @@ class KioskCommandLine : public testing::Test {
 };
 
 TEST_F(KioskCommandLine, DisplayTakesItsOptionsAndRunsOnItsOwn) {
-  auto parsed = app::ParseCommandLine({"--port", "8080", "--display", view_, "--password-file", password_,
-                                       "--fullscreen", "--play", "random", "--interval", "7", "--remote", "--port",
-                                       "9000", "--host", "0.0.0.0"});
+  auto parsed =
+      app::ParseCommandLine({"--port", "8080", "--display", view_, "--password-file", password_, "--fullscreen",
+                             "--play", "random", "--interval", "7", "--remote", "--port", "9000", "--host", "0.0.0.0"});
   ASSERT_TRUE(parsed) << parsed.error().text;
   ASSERT_TRUE(parsed->file && parsed->file->Kiosk);
   const app::KioskStart& k = *parsed->file->Kiosk;
   EXPECT_EQ(parsed->file->Kind, "viewcode");
   EXPECT_TRUE(parsed->new_window) << "never handed to another window";
   EXPECT_EQ(parsed->browser.port, 8080) << "--port before --remote is browser mode's";
-  EXPECT_EQ(std::tie(k.Password, k.HasPassword, k.Fullscreen, k.Play, k.Interval, k.Remote, k.RemoteHost, k.RemotePort),
-            std::make_tuple(std::string("pw"), true, true, std::string("random"), 7, true, std::string("0.0.0.0"), 9000));
+  EXPECT_EQ(
+      std::tie(k.Password, k.HasPassword, k.Fullscreen, k.Play, k.Interval, k.Remote, k.RemoteHost, k.RemotePort),
+      std::make_tuple(std::string("pw"), true, true, std::string("random"), 7, true, std::string("0.0.0.0"), 9000));
 
   auto bare = app::ParseCommandLine({"--display", view_});
   ASSERT_TRUE(bare && bare->file->Kiosk);

@@ -1,9 +1,10 @@
+#include "app/kiosk_token.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/kiosk_token.h"
 #include "fake_shell_runtime.h"
 #include "scoped_env.h"
 #include "store_test_support.h"

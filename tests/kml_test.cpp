@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "lib/kml.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include "app/operation_catalogue.h"
 #include "case_names.h"
 #include "fake_shell_runtime.h"
-#include "lib/kml.h"
 
 namespace {
 
@@ -50,11 +50,12 @@ TEST_P(KmlRead, GivesTheGeometryInOrderWithStyles) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KmlRead,
     testing::Values(
-        ReadCase{"placemarks of two folders, in order",
-                 Kml(R"(<Folder><name>a</name><Placemark><name>P1</name><Point><coordinates>1,2</coordinates></Point></Placemark></Folder>
+        ReadCase{
+            "placemarks of two folders, in order",
+            Kml(R"(<Folder><name>a</name><Placemark><name>P1</name><Point><coordinates>1,2</coordinates></Point></Placemark></Folder>
                         <Folder><Placemark><name>P2</name><Point><coordinates>3,4,0</coordinates></Point></Placemark>
                                 <Folder><Placemark><name>nested</name><Point><coordinates>9,9</coordinates></Point></Placemark></Folder></Folder>)"),
-                 R"({"Points":[{"name":"P1","CoordString":"1,2","Color":"","Fill":""},
+            R"({"Points":[{"name":"P1","CoordString":"1,2","Color":"","Fill":""},
                                {"name":"P2","CoordString":"3,4,0","Color":"","Fill":""}],
                      "LineStrings":null,"LinearRings":null,"Error":""})"},
         ReadCase{"folder placemarks win over direct ones",
@@ -67,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                         <Placemark><name>direct</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>)"),
                  R"({"Points":null,"LineStrings":[{"name":"direct","CoordString":"1,2 3,4","Color":"","Fill":""}],
                      "LinearRings":null,"Error":""})"},
-        ReadCase{"shared style by id, inline style winning, polygon fill flag",
-                 Kml(kSharedStyles + R"(
+        ReadCase{"shared style by id, inline style winning, polygon fill flag", Kml(kSharedStyles + R"(
                         <Placemark><name>shared</name><styleUrl>#s1</styleUrl><Point><coordinates>1,2</coordinates></Point></Placemark>
                         <Placemark><name>inline</name><styleUrl> #s1
                           </styleUrl><Style><LineStyle><color>7f00ff00</color></LineStyle></Style><Point><coordinates>3,4</coordinates></Point></Placemark>
@@ -80,15 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "LineStrings":null,
                      "LinearRings":[{"name":"area","CoordString":"0,0 1,0 1,1 0,0","Color":"ff00ff00","Fill":"1"}],
                      "Error":""})"},
-        ReadCase{"no matching shared style: not even the inline style applies",
-                 Kml(kSharedStyles + R"(
+        ReadCase{"no matching shared style: not even the inline style applies", Kml(kSharedStyles + R"(
                         <Placemark><name>unknown</name><styleUrl>#S1</styleUrl><Style><LineStyle><color>7f00ff00</color></LineStyle></Style><Point><coordinates>1,2</coordinates></Point></Placemark>
                         <Placemark><name>none</name><Style><LineStyle><color>7f00ff00</color></LineStyle></Style><Point><coordinates>3,4</coordinates></Point></Placemark>)"),
                  R"({"Points":[{"name":"unknown","CoordString":"1,2","Color":"","Fill":""},
                                {"name":"none","CoordString":"3,4","Color":"","Fill":""}],
                      "LineStrings":null,"LinearRings":null,"Error":""})"},
-        ReadCase{"point and line string of one placemark share its name and style",
-                 Kml(kSharedStyles + R"(
+        ReadCase{"point and line string of one placemark share its name and style", Kml(kSharedStyles + R"(
                         <Placemark><name>both</name><styleUrl>#s1</styleUrl><Point><coordinates>1,2</coordinates></Point>
                           <LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>)"),
                  R"({"Points":[{"name":"both","CoordString":"1,2","Color":"ff0000ff","Fill":""}],
@@ -96,15 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "LinearRings":null,"Error":""})"},
         ReadCase{"coordinates over several lines with tabs, CDATA and a prefixed element",
                  Kml("<Placemark><name>\n\t Road  1\r\n</name><gx:drawOrder>1</gx:drawOrder><LineString><coordinates>\n"
-                     "\t\t116.1,39.9,0\r\n\t\t116.2,39.8,0\n<![CDATA[  116.3,39.7,0]]>\t</coordinates></LineString></Placemark>"),
+                     "\t\t116.1,39.9,0\r\n\t\t116.2,39.8,0\n<![CDATA[  "
+                     "116.3,39.7,0]]>\t</coordinates></LineString></Placemark>"),
                  R"({"Points":null,"LinearRings":null,"Error":"",
                      "LineStrings":[{"name":"Road  1","CoordString":"116.1,39.9,0 116.2,39.8,0   116.3,39.7,0","Color":"","Fill":""}]})"},
-        ReadCase{"a UTF-8 byte order mark and Chinese names",
-                 "\xEF\xBB\xBF" + Kml("<Placemark><name>北京</name><Point><coordinates>116.4,39.9</coordinates></Point></Placemark>"),
-                 R"({"Points":[{"name":"北京","CoordString":"116.4,39.9","Color":"","Fill":""}],
+        ReadCase{
+            "a UTF-8 byte order mark and Chinese names",
+            "\xEF\xBB\xBF" +
+                Kml("<Placemark><name>北京</name><Point><coordinates>116.4,39.9</coordinates></Point></Placemark>"),
+            R"({"Points":[{"name":"北京","CoordString":"116.4,39.9","Color":"","Fill":""}],
                      "LineStrings":null,"LinearRings":null,"Error":""})"},
-        ReadCase{"no geometry in either shape",
-                 Kml(R"(<Folder><Placemark><name>x</name><Point><coordinates> 
+        ReadCase{"no geometry in either shape", Kml(R"(<Folder><Placemark><name>x</name><Point><coordinates> 
                         </coordinates></Point></Placemark></Folder>)"),
                  R"({"Points":null,"LineStrings":null,"LinearRings":null,
                      "Error":"没有解析到数据，请确保KML内容结构符合标准。"})"}),
@@ -151,13 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><kml><Document><Placemark><name>caf\xe9</name>"
                     "<Point><coordinates>1,2</coordinates></Point></Placemark></Document></kml>",
                     "ISO-8859-1"},
-        RefusedCase{"bytes that are not UTF-8", "<kml><Document><Placemark><name>caf\xe9</name></Placemark></Document></kml>",
-                    "line 1"},
+        RefusedCase{"bytes that are not UTF-8",
+                    "<kml><Document><Placemark><name>caf\xe9</name></Placemark></Document></kml>", "line 1"},
         RefusedCase{"entity-expansion bomb", BillionLaughs(), "entity declaration \"lol\" is not allowed"},
         RefusedCase{"external entity", R"(<!DOCTYPE kml [<!ENTITY x SYSTEM "file:///etc/passwd">]><kml>&x;</kml>)",
                     "entity declaration \"x\""},
-        RefusedCase{"unclosed element", "<kml><Document>", "line 1"},
-        RefusedCase{"empty file", "", "line 1"}),
+        RefusedCase{"unclosed element", "<kml><Document>", "line 1"}, RefusedCase{"empty file", "", "line 1"}),
     test_names::ByLabel<RefusedCase>);
 
 TEST(KMLReplaceString, RemovesTabsAndReturnsTurnsLineFeedsIntoSpacesAndTrims) {

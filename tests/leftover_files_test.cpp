@@ -26,8 +26,10 @@ class LeftoverFilesTest : public testing::Test {
     fs::create_directories(targets);
   }
   void TearDown() override {
-    if (old_state_) ::setenv("XDG_STATE_HOME", old_state_->c_str(), 1);
-    else ::unsetenv("XDG_STATE_HOME");
+    if (old_state_)
+      ::setenv("XDG_STATE_HOME", old_state_->c_str(), 1);
+    else
+      ::unsetenv("XDG_STATE_HOME");
   }
 
   // A save killed half-way: the child leaves without running any destructor.

@@ -1,3 +1,5 @@
+#include "app/map_relay.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 
 #include "app/app.h"
 #include "app/file_loader.h"
-#include "app/map_relay.h"
 #include "local_servers.h"
 
 namespace {
@@ -123,8 +124,8 @@ TEST_F(MapRelayTest, ProviderAddressesComeBackThroughEitherOriginForm) {
   EXPECT_EQ(script.body,
             "load('" + Relayed() + "/res/a.js'); load('" + std::string(kAssetHttp) + "/other.example/b.png');");
 
-  auto resource = Serve("dalvero://app/127.0.0.1:" + std::to_string(provider->Port()) + "/res/a.js?x=1&cb=" +
-                        kAssetHttp + "/127.0.0.1/y");
+  auto resource = Serve("dalvero://app/127.0.0.1:" + std::to_string(provider->Port()) +
+                        "/res/a.js?x=1&cb=" + kAssetHttp + "/127.0.0.1/y");
   EXPECT_EQ(resource.status, 200);
   EXPECT_EQ(last_resource_target, "/res/a.js?x=1&cb=https://127.0.0.1/y");
   EXPECT_EQ(resource.body, "served /res/a.js?x=1&cb=" + std::string(kAssetHttp) + "/127.0.0.1/y");
@@ -137,8 +138,8 @@ TEST_F(MapRelayTest, OnlyTheProvidersHostsAreFetched) {
   for (std::string url : {std::string(kAssetHttp) + "/evil.example/res/a.js?127.0.0.1",
                           std::string(kAssetHttp) + "/127.0.0.1.evil.example:" + port + "/res/a.js",
                           std::string(kAssetHttp) + "/evil.example@127.0.0.1:" + port + "/res/a.js",
-                          std::string(kAssetHttp) + "/VQOVC.map.png", std::string("http://elsewhere/127.0.0.1/res/a.js"),
-                          std::string(kAssetHttp) + "/"}) {
+                          std::string(kAssetHttp) + "/VQOVC.map.png",
+                          std::string("http://elsewhere/127.0.0.1/res/a.js"), std::string(kAssetHttp) + "/"}) {
     app::AssetRequest r;
     r.url = url;
     app::AssetResponse w;
@@ -147,7 +148,8 @@ TEST_F(MapRelayTest, OnlyTheProvidersHostsAreFetched) {
   EXPECT_EQ(requests, 0);
 
   // A subdomain of the static-resource domain is the provider's too.
-  app::MapRelay on_static({Provider(), "main.example", "0.1", provider->CaFile()}, app::AssetOrigin{"dalvero://app", ""});
+  app::MapRelay on_static({Provider(), "main.example", "0.1", provider->CaFile()},
+                          app::AssetOrigin{"dalvero://app", ""});
   app::AssetRequest r;
   r.url = "dalvero://app/127.0.0.1:" + port + "/res/s.js";
   app::AssetResponse w;

@@ -3,7 +3,6 @@
 // own asset address, outgoing requests kept on 127.0.0.1. (KML import and
 // the notices are driven from the page in frontend/e2e/maps.test.js.)
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <filesystem>

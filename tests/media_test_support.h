@@ -7,9 +7,8 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/app.h"
 #include "app/operation_catalogue.h"

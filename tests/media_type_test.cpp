@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "lib/media_type.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "lib/media_type.h"
 #include "lib/path_exists.h"
 #include "store_test_support.h"
 

@@ -61,8 +61,8 @@ class Broker {
       fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
       for (const auto& file : {certificates.cert_file, certificates.key_file})
-        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read);
+        fs::permissions(
+            file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
       conf << "certfile " << certificates.cert_file << "\nkeyfile " << certificates.key_file << "\n";
     }
   }
@@ -110,7 +110,8 @@ inline void Publish(int port, const std::string& topic, const std::string& paylo
   if (!replace.empty()) mosquitto_property_add_string_pair(&props, MQTT_PROP_USER_PROPERTY, "replace", replace.c_str());
   static bool published;
   published = false;
-  mosquitto_publish_v5_callback_set(mosq, [](mosquitto*, void*, int, int, const mosquitto_property*) { published = true; });
+  mosquitto_publish_v5_callback_set(mosq,
+                                    [](mosquitto*, void*, int, int, const mosquitto_property*) { published = true; });
   ASSERT_EQ(mosquitto_publish_v5(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1,
                                  retain, props),
             MOSQ_ERR_SUCCESS);

@@ -6,9 +6,9 @@
 
 #include "app/device_update.h"
 #include "mqtt_broker.h"
+#include "page_answer.h"
 #include "remote_test_support.h"
 #include "store_test_support.h"
-#include "page_answer.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_F(MqttUpdatesTest, MessagesAnswerAsTheAiFormDoes) {
   }
   auto events = Events();
   EXPECT_NE(std::ranges::find(events, remote_test::Event{"qov" + kComponent,
-                                                           {{{"key", "qov" + kComponent}, {"data", R"(["hello"])"}}}}),
+                                                         {{{"key", "qov" + kComponent}, {"data", R"(["hello"])"}}}}),
             events.end());
   auto log = app_.pushlog()->Entries();
   ASSERT_FALSE(log.empty());
@@ -198,9 +198,11 @@ TEST_F(MqttUpdatesTest, RetainedMessagesAreNotAppliedTwice) {
 TEST_F(MqttUpdatesTest, TlsTrustsOnlyTheSystemsAuthorities) {
   Broker tls_broker(/*tls=*/true);
   tls_broker.Start();
-  nlohmann::json settings = {{"Mqtt", {{"Enabled", true}, {"Host", "127.0.0.1"}, {"Port", tls_broker.port()}, {"Tls", true}}}};
+  nlohmann::json settings = {
+      {"Mqtt", {{"Enabled", true}, {"Host", "127.0.0.1"}, {"Port", tls_broker.port()}, {"Tls", true}}}};
   ASSERT_EQ(SetSettings(settings.dump()), "");
-  ASSERT_TRUE(WaitFor([&] { return State() == "waiting" && !app_.RequestMqttStatus()["Error"].get<std::string>().empty(); }, 20))
+  ASSERT_TRUE(WaitFor(
+      [&] { return State() == "waiting" && !app_.RequestMqttStatus()["Error"].get<std::string>().empty(); }, 20))
       << app_.RequestMqttStatus().dump();
   EXPECT_FALSE(WaitFor([&] { return State() == "connected"; }, 3));
 }

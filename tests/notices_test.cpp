@@ -30,7 +30,8 @@ TEST_F(CheckUpdateTest, ReturnsTheNoticeAsItCameWhateverTheStatus) {
     res.status = status;
     res.set_content(R"({"tags":"A B","A":"first","B":"second"})", "application/json");
   });
-  service.Routes().Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("wrong", "text/plain"); });
+  service.Routes().Get(".*",
+                       [](const httplib::Request&, httplib::Response& res) { res.set_content("wrong", "text/plain"); });
   int port = service.Start();
   app.SetUpdateSettings({"127.0.0.1", port, service.CaFile()});
   EXPECT_EQ(app.CheckUpdate().value(), R"({"tags":"A B","A":"first","B":"second"})");

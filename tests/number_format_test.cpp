@@ -45,7 +45,9 @@ TEST(NumberFormatTest, RendersNumbersAsASpreadsheetShowsThem) {
       {"0.0E-0", 12345, "1.2E4"},
       {"##0.0E+0", 12345, "12.3E+3"},
       {"# ?/?", 1.5, "1 1/2"},
-      {"# ???" "/???", 3.14159, "3  16/113"},
+      {"# ???"
+       "/???",
+       3.14159, "3  16/113"},
       {"?/?", 1.25, "5/4"},
       {"# ?/8", 2.375, "2 3/8"},
       {"# ?/?", 2, "2    "},
@@ -121,7 +123,8 @@ TEST(NumberFormatTest, BuiltinIdsHaveTheirCodes) {
 }
 
 TEST(NumberFormatTest, SurvivesBrokenCodes) {
-  for (const char* code : {"", "\"", "[", "[>", "0.0E+", "#/", "\\", "_", "*", ";;;;;;", "[h", "?/0", "0/9999999999", "#/33333333333333333"})
+  for (const char* code : {"", "\"", "[", "[>", "0.0E+", "#/", "\\", "_", "*", ";;;;;;", "[h", "?/0", "0/9999999999",
+                           "#/33333333333333333"})
     EXPECT_NO_FATAL_FAILURE(NumberFormat::Parse(code).FormatNumber(-12.345)) << code;
   EXPECT_EQ(FormatGeneral(1.0 / 0.0), "#NUM!");
   EXPECT_EQ(NumberFormat::Parse(" ?/#").FormatNumber(1e302), "1E+302");

@@ -1,4 +1,6 @@
 // Every answer shape the page reads, for a success and for a failure.
+#include "app/operation_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "app/import_view_code_result.h"
-#include "app/operation_answers.h"
 #include "case_names.h"
 #include "editor/catalogue_records.h"
 
@@ -42,19 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AnswerCase{"error text, value", Answer(AnswerShape::ErrorText, Lib::Result<std::string>("saved")), "saved"},
         AnswerCase{"error text, status", Answer(AnswerShape::ErrorText, Lib::Status()), ""},
-        AnswerCase{"error text, failure", Answer(AnswerShape::ErrorText, Lib::Result<std::string>(std::unexpected(kBusy))),
-                   "Error:busy"},
+        AnswerCase{"error text, failure",
+                   Answer(AnswerShape::ErrorText, Lib::Result<std::string>(std::unexpected(kBusy))), "Error:busy"},
         AnswerCase{"bare text, status", Answer(AnswerShape::BareText, Lib::Status()), ""},
         AnswerCase{"bare text, failure", Answer(AnswerShape::BareText, Lib::Status(std::unexpected(kBusy))), "busy"},
         AnswerCase{"shouted text, value", Answer(AnswerShape::ShoutedText, Lib::Result<std::string>("aGk=")), "aGk="},
         AnswerCase{"shouted text, failure",
                    Answer(AnswerShape::ShoutedText, Lib::Result<std::string>(std::unexpected(kBusy))), "ERROR busy"},
-        AnswerCase{"record, map", Answer(AnswerShape::ErrorRecord, Lib::Result<Names>(Names{{"k", "v"}})),
+        AnswerCase{"record, map",
+                   Answer(AnswerShape::ErrorRecord, Lib::Result<Names>(Names{{"k", "v"}})),
                    {{"k", "v"}, {"Error", ""}}},
-        AnswerCase{"record, map failure", Answer(AnswerShape::ErrorRecord, Lib::Result<Names>(std::unexpected(kBusy))),
+        AnswerCase{"record, map failure",
+                   Answer(AnswerShape::ErrorRecord, Lib::Result<Names>(std::unexpected(kBusy))),
                    {{"Error", "busy"}}},
         AnswerCase{"record, struct",
-                   Answer(AnswerShape::ErrorRecord, Lib::Result<app::ImportViewCodeResult>(app::ImportViewCodeResult{"view", "info"})),
+                   Answer(AnswerShape::ErrorRecord,
+                          Lib::Result<app::ImportViewCodeResult>(app::ImportViewCodeResult{"view", "info"})),
                    {{"ObjData", "view"}, {"DocInfo", "info"}, {"Error", ""}}},
         AnswerCase{"record, struct failure keeps its empty members",
                    Answer(AnswerShape::ErrorRecord, Lib::Result<app::ImportViewCodeResult>(std::unexpected(kBusy))),
@@ -65,16 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"prefixed record, failure",
                    Answer(AnswerShape::PrefixedErrorRecord, Lib::Result<json>(std::unexpected(kBusy))),
                    {{"Error", "Error:busy"}}},
-        AnswerCase{"lowercase record, rows",
-                   Answer(AnswerShape::LowercaseErrorRecord,
-                          Lib::Result<Editor::QueryBySheetAndFieldResult>(Editor::QueryBySheetAndFieldResult{Rows{{1, "a"}}})),
-                   {{"data", {{1, "a"}}}, {"error", ""}}},
+        AnswerCase{
+            "lowercase record, rows",
+            Answer(AnswerShape::LowercaseErrorRecord,
+                   Lib::Result<Editor::QueryBySheetAndFieldResult>(Editor::QueryBySheetAndFieldResult{Rows{{1, "a"}}})),
+            {{"data", {{1, "a"}}}, {"error", ""}}},
         AnswerCase{"lowercase record, failure",
                    Answer(AnswerShape::LowercaseErrorRecord,
                           Lib::Result<Editor::QueryBySheetAndFieldResult>(std::unexpected(kBusy))),
                    {{"data", nullptr}, {"error", "busy"}}},
         AnswerCase{"list, value",
-                   Answer(AnswerShape::ErrorList, Lib::Result<std::vector<std::string>>(std::vector<std::string>{"127.0.0.1", "10.0.0.2"})),
+                   Answer(AnswerShape::ErrorList,
+                          Lib::Result<std::vector<std::string>>(std::vector<std::string>{"127.0.0.1", "10.0.0.2"})),
                    json::array({"127.0.0.1", "10.0.0.2"})},
         AnswerCase{"list, failure",
                    Answer(AnswerShape::ErrorList, Lib::Result<std::vector<std::string>>(std::unexpected(kBusy))),

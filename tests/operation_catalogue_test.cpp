@@ -1,10 +1,11 @@
+#include "app/operation_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/operation_catalogue.h"
 #include "fake_shell_runtime.h"
 #include "platform/carried_files.h"
 
@@ -73,8 +74,8 @@ TEST_F(OperationCatalogueTest, SendFileToFrontReadsOnlyCarriedTemplates) {
   auto license = Call("SendFileToFront", {"templates/static/license.txt"});
   ASSERT_TRUE(license);
   EXPECT_EQ(license->get<std::string>(), std::string(*Platform::FindCarriedFile("templates/static/license.txt")));
-  for (const char* outside : {"/etc/passwd", "templates/static/../../CMakeLists.txt", "index.html",
-                              "templates/static/missing.json", ""}) {
+  for (const char* outside :
+       {"/etc/passwd", "templates/static/../../CMakeLists.txt", "index.html", "templates/static/missing.json", ""}) {
     auto r = Call("SendFileToFront", {outside});
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->get<std::string>().starts_with("Error:")) << outside;

@@ -50,7 +50,7 @@ TEST_F(ProjectFileTest, RoundTripsViewAndImage) {
     EXPECT_EQ(read->dbData, c.db);
     EXPECT_EQ(read->viewData, c.view);
     EXPECT_EQ(read->serverKey, "");
-    EXPECT_EQ(SplitMessages(file).size(), 19u);  // the records, the type definition and the seal
+    EXPECT_EQ(SplitMessages(file).size(), 19u);                    // the records, the type definition and the seal
     EXPECT_EQ(Payload(file, Msg(14)).size(), c.view.size() + 16);  // empty view: the IV alone
   }
 }
@@ -132,7 +132,7 @@ TEST_F(ProjectFileTest, IdentityAndVersionMessages) {
   EXPECT_EQ(Read(with_version("1.0.1")).error().text, "程序版本太低，请升级到最新版本！");
   EXPECT_EQ(Read(with_version("1.0.0-rc.1+build")).error().text, "invalid AES key size 0");
   EXPECT_EQ(Read(with_version("1.0")).error().text, "invalid AES key size 0");  // older, but no key for it
-  EXPECT_EQ(Read(with_version("x\x01")).error().text, "不是工程文件");  // e.g. a view code file
+  EXPECT_EQ(Read(with_version("x\x01")).error().text, "不是工程文件");          // e.g. a view code file
   EXPECT_EQ(Read("plain text, no records").error().text, "不是工程文件");
   // Real view code files: their third record deciphers to fresh noise each
   // time, which must never pass for a version or reach a later step.

@@ -1,9 +1,6 @@
 // Project and view code files end to end: the bridge and the asset loader
 // of browser mode over real HTTP, dialogs answered from a file.
 #include <gtest/gtest.h>
-
-#include "build_settings.h"
-
 #include <httplib.h>
 
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "browser_server_fixture.h"
+#include "build_settings.h"
 
 namespace {
 
@@ -30,7 +28,6 @@ class ProjectFilesBrowserTest : public testing_support::BrowserServerFixture {
   json Data(bool display) {
     return json{Call("GetVOLUME", {""}), Call("QueryBySheetAndField", {kSheet, {"Region", "Amount"}, display})};
   }
-
 };
 
 TEST_F(ProjectFilesBrowserTest, SaveNewAndOpenAProjectWithItsMedia) {
@@ -73,8 +70,8 @@ TEST_F(ProjectFilesBrowserTest, SaveNewAndOpenAProjectWithItsMedia) {
 
 TEST_F(ProjectFilesBrowserTest, ExportInspectAndImportAViewCodeFile) {
   auto& app = server_->Application();
-  store_test::AddSheet(app.memsql()->Lock(), kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"}, {{"north", "12.5"}},
-                       "sales", "Q1");
+  store_test::AddSheet(app.memsql()->Lock(), kImport, kSheet, {"Region", "Amount"}, {"TEXT", "REAL"},
+                       {{"north", "12.5"}}, "sales", "Q1");
   const json designed = Data(false);
   EXPECT_EQ(Call("AppUIWriteFile", {"V", "shot", "[1,2,3]"}), "VQOVshot.png");
 
@@ -117,7 +114,8 @@ TEST_F(ProjectFilesBrowserTest, EmptyPasswordStandsForTheBuildsDefault) {
   EXPECT_NE(Call("ReqestImportViewCode", {path, "s3cret"})["Error"], "");
   EXPECT_EQ(Call("ReqestImportViewCode", {path, BuildSettings::kDefaultViewCodePassword}),
             json({{"ObjData", kViewData}, {"DocInfo", kDocInfo}, {"Error", ""}}));
-  EXPECT_EQ(Call("ReqestImportViewCode", {path, ""}), json({{"ObjData", kViewData}, {"DocInfo", kDocInfo}, {"Error", ""}}));
+  EXPECT_EQ(Call("ReqestImportViewCode", {path, ""}),
+            json({{"ObjData", kViewData}, {"DocInfo", kDocInfo}, {"Error", ""}}));
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST_F(PushLogTest, EntriesTellWhatHappenedAndFailuresLeaveNone) {
   ASSERT_TRUE(Push({"b", "c"}, false));
   auto bad = log_->Run({kSheet}, true, "test", [&] { return store_->RemotePostUpdateDB(kSheet, true, "[[1,2]]"); });
   EXPECT_FALSE(bad);
-  auto missing = log_->Run({"e-none"}, false, "test", [&] { return store_->RemotePostUpdateDB("e-none", false, "[]"); });
+  auto missing =
+      log_->Run({"e-none"}, false, "test", [&] { return store_->RemotePostUpdateDB("e-none", false, "[]"); });
   EXPECT_FALSE(missing);
   ASSERT_TRUE(Push({"p", "q"}, true));
   auto entries = log_->Entries();
@@ -115,7 +116,7 @@ TEST_F(PushLogTest, RowsTooLargeToKeepEndTheWayBack) {
   MakeLog(64 * 1024);
   ASSERT_TRUE(Push({"b"}, false));
   std::vector<std::string> big(2000, std::string(100, 'z'));
-  ASSERT_TRUE(Push(big, false));  // an append keeps only a count
+  ASSERT_TRUE(Push(big, false));       // an append keeps only a count
   ASSERT_TRUE(Push({"small"}, true));  // ~200 KB before it: not kept
   ASSERT_TRUE(Push({"s2"}, true));
   auto entries = log_->Entries();

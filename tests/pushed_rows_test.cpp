@@ -36,10 +36,12 @@ TEST(PushedRowsTest, AnythingButAnArrayIsRefused) {
       {"12", "json: cannot unmarshal number into a list of rows"},
       {"false", "json: cannot unmarshal boolean into a list of rows"},
       // Invalid text reports the parser's message, even after a wrong kind.
-      {R"({"rows": [)", "[json.exception.parse_error.101] parse error at line 1, column 11: syntax error while parsing "
-                        "value - unexpected end of input; expected '[', '{', or a literal"},
-      {"", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - "
-           "unexpected end of input; expected '[', '{', or a literal"},
+      {R"({"rows": [)",
+       "[json.exception.parse_error.101] parse error at line 1, column 11: syntax error while parsing "
+       "value - unexpected end of input; expected '[', '{', or a literal"},
+      {"",
+       "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
   };
   for (const auto& c : cases) {
     auto rows = ParsePushedRows(c.data);

@@ -36,8 +36,7 @@ TEST_F(RemoteLoadTest, SixtyFourClientsPushIntoOneTable) {
         nlohmann::json rows = nlohmann::json::array();
         for (int r = 0; r < kRows; ++r)
           rows.push_back({std::to_string(c) + "-" + std::to_string(p) + "-" + std::to_string(r), p * kRows + r});
-        auto res = client.Post("/ai", {{"token", token}},
-                               {{"key", kSheet, "", ""}, {"data", rows.dump(), "", ""}});
+        auto res = client.Post("/ai", {{"token", token}}, {{"key", kSheet, "", ""}, {"data", rows.dump(), "", ""}});
         if (!res) {
           if (failures++ < 3) ADD_FAILURE() << "push " << c << "/" << p << ": " << httplib::to_string(res.error());
         } else if (res->status >= 500) {

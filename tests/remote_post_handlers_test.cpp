@@ -72,9 +72,10 @@ TEST_F(PostHandlersTest, QovpostTypes) {
   EXPECT_EQ(QovpostText({{"type", "PostTypeDisplayGetComponent", "", ""}}), R"([{"id":"p1"}])");
 
   json volume = json::parse(QovpostText({{"type", "PostTypeDisplayGetVolume", "", ""}}));
-  EXPECT_EQ(volume, (json{{kImport,
-                           {{{"PriKey", kImport}, {"FileName", "book"}, {"SecKey", kSheet}, {"SheetName", "S1"}},
-                            {{"PriKey", kImport}, {"FileName", "book"}, {"SecKey", kTextSheet}, {"SheetName", "S2"}}}}}));
+  EXPECT_EQ(volume,
+            (json{{kImport,
+                   {{{"PriKey", kImport}, {"FileName", "book"}, {"SecKey", kSheet}, {"SheetName", "S1"}},
+                    {{"PriKey", kImport}, {"FileName", "book"}, {"SecKey", kTextSheet}, {"SheetName", "S2"}}}}}));
   EXPECT_TRUE(Events().empty());
 }
 
@@ -112,18 +113,19 @@ TEST_F(PostHandlersTest, ComponentContentIsSentAsAnEvent) {
   EXPECT_EQ(QovpostText({{"type", "Component", "", ""}, {"key", key, "", ""}, {"comtype", "KaList", "", ""}}),
             "请求应当包含data的内容");
   // Names other than "qov" and a shown component's id reach no listener.
-  for (const std::string& other : {std::string("UIEmitComponentsData"), std::string("UIEmitSheetData"),
-                                   kComponent, "qov" + std::string(21, 'z'), std::string("qovpage1"), key + "x"})
+  for (const std::string& other : {std::string("UIEmitComponentsData"), std::string("UIEmitSheetData"), kComponent,
+                                   "qov" + std::string(21, 'z'), std::string("qovpage1"), key + "x"})
     EXPECT_EQ(send(other), "组件不存在") << other;
   EXPECT_TRUE(Events().empty());
   EXPECT_EQ(app_.Fields().displaycompo, snapshot);
 
   EXPECT_EQ(send(key), "ok");
   EXPECT_EQ(send("qov" + member), "ok");
-  EXPECT_EQ(Events(), (std::vector<Event>{
-                          {key, json::array({{{"key", key}, {"data", R"(["new text"])"}, {"comtype", "KaList"}}})},
-                          {"qov" + member,
-                           json::array({{{"key", "qov" + member}, {"data", R"(["new text"])"}, {"comtype", "KaList"}}})}}));
+  EXPECT_EQ(Events(),
+            (std::vector<Event>{
+                {key, json::array({{{"key", key}, {"data", R"(["new text"])"}, {"comtype", "KaList"}}})},
+                {"qov" + member,
+                 json::array({{{"key", "qov" + member}, {"data", R"(["new text"])"}, {"comtype", "KaList"}}})}}));
 }
 
 TEST_F(PostHandlersTest, MediaUploadStoresAndReplacesOneRow) {
@@ -140,7 +142,8 @@ TEST_F(PostHandlersTest, MediaUploadStoresAndReplacesOneRow) {
                          {"File", "two", "C:\\pictures\\a.png", "image/png"}}),
             "VQOVC.a.png");
   EXPECT_EQ(Rows(app_.displaysql()->Lock(), "SELECT * FROM MEDIA"), (Table{{"V", "C", "a.png", "two"}}));
-  EXPECT_EQ(QovpostText({{"type", "File", "", ""}, {"viewid", "V", "", ""}, {"File", "x", "../b.png", ""}}), "VQOV.b.png");
+  EXPECT_EQ(QovpostText({{"type", "File", "", ""}, {"viewid", "V", "", ""}, {"File", "x", "../b.png", ""}}),
+            "VQOV.b.png");
   EXPECT_TRUE(Events().empty());
 }
 
@@ -152,11 +155,10 @@ TEST_F(PostHandlersTest, LargeFilePartSpillsAndLeavesNothingBehind) {
 
   std::string big(app::kFormMemoryBytes + 12345, 'z');
   big[7] = 'a';
-  EXPECT_EQ(QovpostText({{"type", "File", "", ""},
-                         {"viewid", "V", "", ""},
-                         {"compid", "C", "", ""},
-                         {"File", big, "big.bin", ""}}),
-            "VQOVC.big.bin");
+  EXPECT_EQ(
+      QovpostText(
+          {{"type", "File", "", ""}, {"viewid", "V", "", ""}, {"compid", "C", "", ""}, {"File", big, "big.bin", ""}}),
+      "VQOVC.big.bin");
   auto stored = Rows(app_.displaysql()->Lock(), "SELECT length(Data), substr(Data, 1, 8) FROM MEDIA");
   EXPECT_EQ(stored, (Table{{std::to_string(big.size()), big.substr(0, 8)}}));
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a spill file was left in " << folder;
@@ -170,8 +172,8 @@ TEST_F(PostHandlersTest, FieldOrderAndMalformedBodies) {
   // Of a repeated field the first value counts.
   EXPECT_EQ(QovpostText({{"type", "PostTypeDisplayGetComponent", "", ""}, {"type", "Component", "", ""}}), "");
   // A URL-encoded body comes before the query.
-  auto ai = Client().Post("/ai?key=" + kComponent + "&data=1", {{"token", app_.RequestGetRemoteToken().value()}}, "key=short",
-                          "application/x-www-form-urlencoded");
+  auto ai = Client().Post("/ai?key=" + kComponent + "&data=1", {{"token", app_.RequestGetRemoteToken().value()}},
+                          "key=short", "application/x-www-form-urlencoded");
   ASSERT_TRUE(ai);
   EXPECT_EQ(ai->body, "未知操作，程序未支持。");
 
@@ -225,7 +227,8 @@ TEST_F(PostHandlersTest, AiReplaceReadsTrueOnlyForTrueInAnyCase) {
   struct Case {
     std::string replace;
     bool replaces;
-  } cases[] = {{"TRUE", true}, {"true", true}, {"True", true}, {"1", false}, {"yes", false}, {"", false}, {"true ", false}};
+  } cases[] = {{"TRUE", true}, {"true", true}, {"True", true},  {"1", false},
+               {"yes", false}, {"", false},    {"true ", false}};
   for (const auto& c : cases) {
     ASSERT_EQ(Ai({{"key", kSheet, "", ""}, {"replace", c.replace, "", ""}, {"data", R"([["n", 0]])", "", ""}}), "ok");
     auto rows = Sheet(kSheet);
@@ -256,7 +259,8 @@ TEST_F(PostHandlersTest, SheetUploadRefusals) {
   EXPECT_EQ(QovpostText({{"type", "Sheet", "", ""}, {"key", kSheet, "", ""}}), "http: no such file");
   EXPECT_EQ(upload("", "book.xlsx"), "数据表KEY不能为空");
   EXPECT_EQ(upload(kSheet, "data.csv"), "不是.xlsx格式文件");
-  EXPECT_NE(QovpostText({{"type", "Sheet", "", ""}, {"key", kSheet, "", ""}, {"File", "not a zip", "b.xlsx", ""}}), "ok");
+  EXPECT_NE(QovpostText({{"type", "Sheet", "", ""}, {"key", kSheet, "", ""}, {"File", "not a zip", "b.xlsx", ""}}),
+            "ok");
   EXPECT_EQ(Sheet(kSheet), (Table{{"old", "1.0"}}));
   EXPECT_TRUE(Events().empty());
 }

@@ -51,7 +51,9 @@ class RawConnection {
       if (n < 0) return errno == ECONNRESET;
     }
   }
-  void Send(const std::string& text) { ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+  void Send(const std::string& text) {
+    ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
+  }
   // Reads until the peer closes (or 10 s pass); returns what arrived.
   std::string ReadToClose() {
     std::string all;
@@ -207,7 +209,8 @@ TEST_F(RemoteServerTest, LoginExchange) {
       EXPECT_FALSE(res->has_header("Set-Cookie")) << c.what;
     }
   }
-  auto multipart = Client().Post("/checklogin", httplib::MultipartFormDataItems{{"username", "qov", "", ""}, {"password", pw, "", ""}});
+  auto multipart = Client().Post(
+      "/checklogin", httplib::MultipartFormDataItems{{"username", "qov", "", ""}, {"password", pw, "", ""}});
   ASSERT_TRUE(multipart);
   EXPECT_EQ(multipart->status, 401);
 
@@ -463,8 +466,9 @@ TEST_F(RemoteConnectionTest, DribblingPeersAreCutAtTheRequestsDeadline) {
     std::string dribbled;
   } cases[] = {
       {"head", "GET / HTTP/1.1\r\n", std::string(40, 'x')},
-      {"body", "POST /ai HTTP/1.1\r\nHost: x\r\ntoken: " + token +
-                   "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 2000\r\n\r\nkey=",
+      {"body",
+       "POST /ai HTTP/1.1\r\nHost: x\r\ntoken: " + token +
+           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 2000\r\n\r\nkey=",
        std::string(40, 'k')},
   };
   for (const auto& c : cases) {
@@ -480,7 +484,8 @@ TEST_F(RemoteConnectionTest, DribblingPeersAreCutAtTheRequestsDeadline) {
         break;
       }
     }
-    EXPECT_TRUE(cut) << "the peer was served for " << std::chrono::duration<double>(Clock::now() - start).count() << " s";
+    EXPECT_TRUE(cut) << "the peer was served for " << std::chrono::duration<double>(Clock::now() - start).count()
+                     << " s";
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
   }
 }
@@ -501,7 +506,8 @@ TEST_F(RemoteConnectionTest, IdleKeepAliveConnectionsYieldToWaitingOnes) {
 
 TEST_F(RemoteConnectionTest, BodyOverTheBoundIsRefused) {
   std::string token = app_.RequestGetRemoteToken().value();
-  auto res = Client().Post("/ai", {{"token", token}}, "key=" + std::string(5000, 'k'), "application/x-www-form-urlencoded");
+  auto res =
+      Client().Post("/ai", {{"token", token}}, "key=" + std::string(5000, 'k'), "application/x-www-form-urlencoded");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 413);
   EXPECT_EQ(res->body, Platform::BodyTooLargeText(4096));
@@ -544,9 +550,9 @@ TEST_F(RemoteServerTest, SlowPeersDoNotStallOthers) {
     for (auto& peer : slow) ::send(peer->fd(), "x", 1, MSG_NOSIGNAL);
     for (const char* path : {"/abc", "/ai"}) {
       auto start = Clock::now();
-      auto res = std::string(path) == "/ai" ? Client().Post(path, {{"token", token}}, "key=abc",
-                                                            "application/x-www-form-urlencoded")
-                                            : Client().Get(path);
+      auto res = std::string(path) == "/ai"
+                     ? Client().Post(path, {{"token", token}}, "key=abc", "application/x-www-form-urlencoded")
+                     : Client().Get(path);
       ASSERT_TRUE(res) << path;
       EXPECT_EQ(res->status, 200) << path;
       EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << path << " in round " << round;
@@ -572,8 +578,8 @@ TEST(EditorWeb, CreatesItsFolderAndServesOnTheFirstFreePort) {
   int first = 0;
   for (int p = 41000; p < 41100 && first == 0; ++p) {
     addr.sin_port = htons(static_cast<uint16_t>(p));
-    if (Platform::TryListen("127.0.0.1", p + 1) && ::bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::listen(holder, 1) == 0)
+    if (Platform::TryListen("127.0.0.1", p + 1) &&
+        ::bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(holder, 1) == 0)
       first = p;
   }
   ASSERT_NE(first, 0);

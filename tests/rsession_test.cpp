@@ -90,7 +90,8 @@ TEST_F(RSessionTest, CookieVerificationCases) {
   std::string hs256_other_key = *Lib::JwtSignHmac(Claims(), std::string(32, 'x'), "HS256");
   std::string none = Part({{"alg", "none"}, {"typ", "JWT"}}) + "." + body + ".";
   std::string rs256 = Part({{"alg", "RS256"}, {"typ", "JWT"}}) + "." + body + "." + good.substr(good.rfind('.') + 1);
-  std::string lower_case_alg = Part({{"alg", "hs256"}, {"typ", "JWT"}}) + "." + body + "." + good.substr(good.rfind('.') + 1);
+  std::string lower_case_alg =
+      Part({{"alg", "hs256"}, {"typ", "JWT"}}) + "." + body + "." + good.substr(good.rfind('.') + 1);
   std::string tampered = good;
   tampered[good.find('.') + 3] ^= 1;
 
@@ -110,7 +111,8 @@ TEST_F(RSessionTest, CookieVerificationCases) {
       {"claims changed", tampered, false, nullptr},
       {"two segments", good.substr(0, good.rfind('.')), false, nullptr},
       {"garbage", "a.b.c", false, nullptr},
-      {"other user", *Lib::JwtSignHmac({{"pass", Claims()["pass"]}, {"user", "QOV"}}, kKey), false, "check cookie failed"},
+      {"other user", *Lib::JwtSignHmac({{"pass", Claims()["pass"]}, {"user", "QOV"}}, kKey), false,
+       "check cookie failed"},
       {"plain password as pass", *Lib::JwtSignHmac({{"pass", rs_.GetPasswd()}, {"user", "qov"}}, kKey), false,
        "check cookie failed"},
       {"pass not a text", *Lib::JwtSignHmac({{"pass", 1}, {"user", "qov"}}, kKey), false, "check cookie failed"},
@@ -155,7 +157,8 @@ TEST_F(RSessionTest, ConcurrentRenewalsLoseNothing) {
 }
 
 TEST(Base64Url, RoundTripsAndRefusesForeignText) {
-  for (const std::string& bytes : std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\xff\xfe\x00", 3)})
+  for (const std::string& bytes :
+       std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\xff\xfe\x00", 3)})
     EXPECT_EQ(*Lib::Base64UrlDecode(Lib::Base64UrlEncode(bytes)), bytes);
   EXPECT_EQ(Lib::Base64UrlEncode("\xfb\xff"), "-_8");
   for (const char* bad : {"ab=", "a+b/", "a", "Zh"}) EXPECT_FALSE(Lib::Base64UrlDecode(bad)) << bad;

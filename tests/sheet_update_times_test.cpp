@@ -1,9 +1,10 @@
+#include "editor/sheet_update_times.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "editor/editor_sql.h"
-#include "editor/sheet_update_times.h"
 #include "store_test_support.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "lib/sql_text.h"
-#include "lib/sheet_row_insert.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "editor/editor_sql.h"
+#include "lib/sheet_row_insert.h"
 #include "lib/sqlite_statement.h"
 #include "store_test_support.h"
 
@@ -26,10 +26,10 @@ TEST(SqlTextTest, RealConversion) {
     const char* text;
     bool converts;
   } cases[] = {
-      {"12.50", true},  {"1e3", true},     {"-2.5E-4", true}, {"+1", true},     {".5", true},
-      {"Inf", true},    {"-infinity", true}, {"NaN", true},   {"", false},      {" 1", false},
-      {"1 ", false},    {"1,234", false},  {"50%", false},    {"1e400", false}, {"+-1", false},
-      {"++1", false},   {"nan(1)", false}, {"0x10", false},   {"abc", false},   {"1e", false},
+      {"12.50", true}, {"1e3", true},       {"-2.5E-4", true}, {"+1", true},     {".5", true},
+      {"Inf", true},   {"-infinity", true}, {"NaN", true},     {"", false},      {" 1", false},
+      {"1 ", false},   {"1,234", false},    {"50%", false},    {"1e400", false}, {"+-1", false},
+      {"++1", false},  {"nan(1)", false},   {"0x10", false},   {"abc", false},   {"1e", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Lib::ConvertsToDouble(c.text), c.converts) << '"' << c.text << '"';
 }
@@ -66,7 +66,7 @@ TEST_F(SqlTextStoreTest, AwkwardNamesBecomeExactColumns) {
   ASSERT_EQ(columns.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(columns[i][0], names[i]);
   EXPECT_EQ(Rows(store_->Lock(), "SELECT " + Lib::QuoteIdentifier("a]b") + ", " + Lib::QuoteIdentifier(R"(say "hi")") +
-                                 " FROM " + Lib::QuoteIdentifier(table)),
+                                     " FROM " + Lib::QuoteIdentifier(table)),
             (std::vector<std::vector<std::string>>{{"3", "1"}}));
 }
 

@@ -1,9 +1,10 @@
+#include "lib/user_folders.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "lib/user_folders.h"
 #include "platform/window_geometry.h"
 #include "scoped_env.h"
 #include "store_test_support.h"

@@ -63,9 +63,7 @@ class ViewCodeFileTest : public testsupport::TempDirTest {
   // The reader's error text, or "" when it read the file.
   static std::string ErrorOf(const Lib::Result<Core::DecryptViewCodeResult>& r) { return r ? "" : r.error().text; }
 
-  static void ExpectNoData(const Lib::Result<Core::DecryptViewCodeResult>& r) {
-    EXPECT_NE(ErrorOf(r), "");
-  }
+  static void ExpectNoData(const Lib::Result<Core::DecryptViewCodeResult>& r) { EXPECT_NE(ErrorOf(r), ""); }
 };
 
 TEST_F(ViewCodeFileTest, RoundTripsEverything) {

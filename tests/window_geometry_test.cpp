@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/window_geometry.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,11 +48,12 @@ TEST(WindowGeometry, PageZoomKeepsThePagesMinimumSize) {
     int width, height;
     double zoom;
   } cases[] = {
-      {1280, 768, 1.0},  // room enough: no zoom
-      {1200, 700, 1.0},  {960, 540, 540.0 / Platform::kPageMinHeight},  // a 1920 x 1080 screen at scale 2
-      {600, 2000, 0.5},  {0, 0, 1.0},  // not yet laid out
+      {1280, 768, 1.0},                                                // room enough: no zoom
+      {1200, 700, 1.0}, {960, 540, 540.0 / Platform::kPageMinHeight},  // a 1920 x 1080 screen at scale 2
+      {600, 2000, 0.5}, {0, 0, 1.0},                                   // not yet laid out
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Platform::PageZoom(c.width, c.height), c.zoom) << c.width << "x" << c.height;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(Platform::PageZoom(c.width, c.height), c.zoom) << c.width << "x" << c.height;
   // The zoomed page is never smaller than its minimum.
   const double zoom = Platform::PageZoom(960, 540);
   EXPECT_GE(960 / zoom, Platform::kPageMinWidth - 1e-9);

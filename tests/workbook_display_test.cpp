@@ -2,14 +2,13 @@
 // the same workbooks (tests/data/workbooks, rebuilt by make_workbooks.sh),
 // and against what the spreadsheet itself shows for a hand-built workbook.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "platform/workbook_reader.h"
 #include "xlsx_fixture.h"
@@ -31,9 +30,12 @@ Table ReadCsv(const std::string& path) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
-      else if (c == '"') quoted = false;
-      else field += c;
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+        field += text[++i];
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
@@ -83,9 +85,7 @@ bool SameButAmPmCase(const std::string& code, std::string ours, std::string thei
 
 // LibreOffice drops a decimal point that no digit follows ("#.##" shows 12
 // as "12"); a spreadsheet keeps it ("12.", and "." for zero), and so do we.
-bool SameButTrailingPoint(const std::string& ours, const std::string& theirs) {
-  return ours == theirs + ".";
-}
+bool SameButTrailingPoint(const std::string& ours, const std::string& theirs) { return ours == theirs + "."; }
 
 TEST(WorkbookDisplayTest, MatchesLibreOfficeAsShownExport) {
   for (const char* book : {"py_formats", "py_1904", "lo_formats", "lo_formulas"}) {
@@ -111,8 +111,8 @@ TEST(WorkbookDisplayTest, MatchesLibreOfficeAsShownExport) {
               (std::string(book).starts_with("lo_") && SameButAmPmCase(cells[0], cells[c], expected[r][c])) ||
               SameButTrailingPoint(cells[c], expected[r][c]))
             continue;
-          ADD_FAILURE() << book << "-" << sheet << " row " << r + 1 << " column " << c + 1 << " ("
-                        << expected[r][0] << "): ours \"" << cells[c] << "\", LibreOffice \"" << expected[r][c] << "\"";
+          ADD_FAILURE() << book << "-" << sheet << " row " << r + 1 << " column " << c + 1 << " (" << expected[r][0]
+                        << "): ours \"" << cells[c] << "\", LibreOffice \"" << expected[r][c] << "\"";
         }
       }
       auto more = (*rows)->Next(cells);
@@ -158,12 +158,24 @@ TEST(WorkbookDisplayTest, ShowsCellsAsAChineseSpreadsheetDoes) {
   const double monday = 43486;           // 2019-01-21
   const Case cases[] = {
       // Locale date and time ids, which have no numFmt in the file.
-      {27, "", when, "2022年3月"}, {28, "", when, "3月24日"}, {29, "", when, "3月24日"},
-      {30, "", when, "3-24-22"}, {31, "", when, "2022年3月24日"}, {32, "", when, "22时42分"},
-      {33, "", when, "22时42分24秒"}, {34, "", when, "下午10时42分"}, {35, "", when, "下午10时42分24秒"},
-      {36, "", when, "2022年3月"}, {50, "", when, "2022年3月"}, {51, "", when, "3月24日"},
-      {52, "", when, "2022年3月"}, {53, "", when, "3月24日"}, {54, "", when, "3月24日"},
-      {55, "", 0.25, "上午6时00分"}, {56, "", when, "下午10时42分24秒"}, {57, "", when, "2022年3月"},
+      {27, "", when, "2022年3月"},
+      {28, "", when, "3月24日"},
+      {29, "", when, "3月24日"},
+      {30, "", when, "3-24-22"},
+      {31, "", when, "2022年3月24日"},
+      {32, "", when, "22时42分"},
+      {33, "", when, "22时42分24秒"},
+      {34, "", when, "下午10时42分"},
+      {35, "", when, "下午10时42分24秒"},
+      {36, "", when, "2022年3月"},
+      {50, "", when, "2022年3月"},
+      {51, "", when, "3月24日"},
+      {52, "", when, "2022年3月"},
+      {53, "", when, "3月24日"},
+      {54, "", when, "3月24日"},
+      {55, "", 0.25, "上午6时00分"},
+      {56, "", when, "下午10时42分24秒"},
+      {57, "", when, "2022年3月"},
       {58, "", when, "3月24日"},
       // Chinese numerals: read out with units, fractions and years digit by digit.
       {0, "[DBNum1][$-804]General", 12323, "一万二千三百二十三"},

@@ -52,9 +52,11 @@ TEST_F(WorkbookReaderTest, GivesSheetsInOrderAndCellsAsDisplayed) {
       {"Zeta",
        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
        "<c r=\"C1\" t=\"inlineStr\"><is><r><t>ri</t></r><r><t>ch</t></r><rPh><t>x</t></rPh></is></c></row>"
-       "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>0.5</v></c><c r=\"B2\" s=\"2\"><v>45292</v></c><c r=\"C2\" s=\"3\"><v>1234567</v></c>"
+       "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>0.5</v></c><c r=\"B2\" s=\"2\"><v>45292</v></c><c r=\"C2\" "
+       "s=\"3\"><v>1234567</v></c>"
        "<c r=\"D2\" s=\"4\" t=\"s\"><v>2</v></c></row>"
-       "<row r=\"3\"><c r=\"A3\" t=\"b\"><v>1</v></c><c r=\"B3\" t=\"b\"><v>0</v></c><c r=\"C3\" t=\"e\"><v>#N/A</v></c></row>"
+       "<row r=\"3\"><c r=\"A3\" t=\"b\"><v>1</v></c><c r=\"B3\" t=\"b\"><v>0</v></c><c r=\"C3\" "
+       "t=\"e\"><v>#N/A</v></c></row>"
        "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c><c r=\"B4\"><f>1+2</f><v>3</v></c>"
        "<c r=\"C4\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"D4\"><f>NOW()</f></c></row>"
        "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>line_x000D_end</t></is></c></row>"},
@@ -95,7 +97,9 @@ TEST_F(WorkbookReaderTest, UsesThe1904DateSystem) {
   xlsx_fixture::Book book;
   book.date1904 = true;
   book.xf_num_fmt_ids = {14};
-  book.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\" t=\"d\"><v>2024-01-01T00:00:00</v></c></row>"}};
+  book.sheets = {{"S",
+                  "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\" "
+                  "t=\"d\"><v>2024-01-01T00:00:00</v></c></row>"}};
   auto wb = Platform::Workbook::Open(Write(book));
   ASSERT_TRUE(wb) << wb.error().text;
   EXPECT_EQ(*ReadSheet(**wb, 0), (Rows{{"1/1/1904", "1/1/2024"}}));
@@ -178,7 +182,9 @@ TEST_F(WorkbookReaderTest, RefusesARowWithMoreTextThanTheLimit) {
   } cases[] = {
       {"one long cell", {"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", 3 << 20}, "A2"},
       {"a cell at the limit", {"S", "", limit}, nullptr},
-      {"a shared string twice", {"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"}, "B1"},
+      {"a shared string twice",
+       {"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"},
+       "B1"},
       {"a format repeating it", {"S", "<row r=\"1\"><c r=\"C1\" s=\"1\" t=\"s\"><v>0</v></c></row>"}, "C1"},
   };
   for (Case& c : cases) {
@@ -197,7 +203,8 @@ TEST_F(WorkbookReaderTest, RefusesARowWithMoreTextThanTheLimit) {
     }
     ASSERT_FALSE(rows) << c.name;
     std::string row(c.cell + 1);
-    EXPECT_EQ(rows.error().text, "row " + row + " of sheet S holds more than 1048576 bytes of text (at cell " + c.cell + ")")
+    EXPECT_EQ(rows.error().text,
+              "row " + row + " of sheet S holds more than 1048576 bytes of text (at cell " + c.cell + ")")
         << c.name;
   }
 }

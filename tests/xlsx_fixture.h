@@ -28,8 +28,8 @@ struct Sheet {
 struct Book {
   std::vector<Sheet> sheets;
   std::vector<std::string> shared_strings;
-  std::vector<std::pair<int, std::string>> num_fmts;  // custom id -> code
-  std::vector<int> xf_num_fmt_ids;                     // cell format index -> number format id
+  std::vector<std::pair<int, std::string>> num_fmts;      // custom id -> code
+  std::vector<int> xf_num_fmt_ids;                        // cell format index -> number format id
   std::vector<std::pair<int, std::string>> dxf_num_fmts;  // differential formats: id -> code
   bool date1904 = false;
   std::string shared_strings_doctype = {};
@@ -39,11 +39,20 @@ inline std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -91,7 +100,9 @@ struct LongPart {
   static zip_int64_t Callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto* p = static_cast<LongPart*>(state);
     switch (cmd) {
-      case ZIP_SOURCE_OPEN: p->offset = 0; return 0;
+      case ZIP_SOURCE_OPEN:
+        p->offset = 0;
+        return 0;
       case ZIP_SOURCE_READ: {
         auto* out = static_cast<char*>(data);
         std::size_t n = 0;
@@ -114,7 +125,8 @@ struct LongPart {
         }
         return static_cast<zip_int64_t>(n);
       }
-      case ZIP_SOURCE_CLOSE: return 0;
+      case ZIP_SOURCE_CLOSE:
+        return 0;
       case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
@@ -122,12 +134,16 @@ struct LongPart {
         st->valid |= ZIP_STAT_SIZE;
         return sizeof(zip_stat_t);
       }
-      case ZIP_SOURCE_ERROR: std::fill_n(static_cast<int*>(data), 2, 0); return 2 * sizeof(int);
-      case ZIP_SOURCE_FREE: return 0;
+      case ZIP_SOURCE_ERROR:
+        std::fill_n(static_cast<int*>(data), 2, 0);
+        return 2 * sizeof(int);
+      case ZIP_SOURCE_FREE:
+        return 0;
       case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-      default: return -1;
+      default:
+        return -1;
     }
   }
 };
@@ -147,12 +163,17 @@ inline bool Write(const std::string& path, const Book& book) {
   const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  std::string types = head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+  std::string types =
+      head +
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-      "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "<Override PartName=\"/xl/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+      "<Override PartName=\"/xl/sharedStrings.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
   std::string wb = head + "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\"><workbookPr" +
                    (book.date1904 ? " date1904=\"1\"" : "") + "/><sheets>";
   std::string wb_rels = head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
@@ -162,9 +183,11 @@ inline bool Write(const std::string& path, const Book& book) {
     types += "<Override PartName=\"/xl/worksheets/sheet" + n +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     wb += "<sheet name=\"" + Escape(book.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-    wb_rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+    wb_rels +=
+        "<Relationship Id=\"rId" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
     std::string part = "xl/worksheets/sheet" + n + ".xml";
-    std::string open = head + book.sheets[i].doctype + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + book.sheets[i].sheet_data;
+    std::string open =
+        head + book.sheets[i].doctype + "<worksheet xmlns=\"" + ns + "\"><sheetData>" + book.sheets[i].sheet_data;
     std::string close = "</sheetData></worksheet>";
     if (book.sheets[i].long_cell_bytes == 0) {
       ok &= add(part, open + close);
@@ -175,9 +198,12 @@ inline bool Write(const std::string& path, const Book& book) {
     zip_source_t* src = zip_source_function(z, &LongPart::Callback, long_parts.back().get());
     ok &= src && zip_file_add(z, part.c_str(), src, ZIP_FL_OVERWRITE) >= 0;
   }
-  wb_rels += "<Relationship Id=\"rIdS\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
-             "<Relationship Id=\"rIdT\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
-  std::string styles = head + "<styleSheet xmlns=\"" + ns + "\"><numFmts count=\"" + std::to_string(book.num_fmts.size()) + "\">";
+  wb_rels += "<Relationship Id=\"rIdS\" Type=\"" + rel +
+             "/styles\" Target=\"styles.xml\"/>"
+             "<Relationship Id=\"rIdT\" Type=\"" +
+             rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+  std::string styles =
+      head + "<styleSheet xmlns=\"" + ns + "\"><numFmts count=\"" + std::to_string(book.num_fmts.size()) + "\">";
   for (const auto& [id, code] : book.num_fmts)
     styles += "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + Escape(code) + "\"/>";
   styles += "</numFmts><cellXfs><xf numFmtId=\"0\"/>";
@@ -190,8 +216,10 @@ inline bool Write(const std::string& path, const Book& book) {
   for (const auto& s : book.shared_strings) sst += "<si><t xml:space=\"preserve\">" + Escape(s) + "</t></si>";
   sst += "</sst>";
   ok &= add("[Content_Types].xml", types + "</Types>");
-  ok &= add("_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                  "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  ok &= add("_rels/.rels", head +
+                               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                               "<Relationship Id=\"rId1\" Type=\"" +
+                               rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
   ok &= add("xl/workbook.xml", wb + "</sheets></workbook>");
   ok &= add("xl/_rels/workbook.xml.rels", wb_rels);
   ok &= add("xl/styles.xml", styles);

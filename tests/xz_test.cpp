@@ -1,9 +1,9 @@
 // .xz compression of database images.
+#include "lib/xz.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "lib/xz.h"
 
 namespace {
 

@@ -117,8 +117,6 @@ void App::UpdateFields(const std::function<void(PlainFields&)>& change) {
   change(fields_);
 }
 
-std::shared_ptr<Editor::EditorSQL> App::StoreForMode() {
-  return Fields().appmode == "/" ? memsql_ : displaysql_;
-}
+std::shared_ptr<Editor::EditorSQL> App::StoreForMode() { return Fields().appmode == "/" ? memsql_ : displaysql_; }
 
 }  // namespace app

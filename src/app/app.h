@@ -10,19 +10,18 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/asset_http.h"
-#include "app/map_relay.h"
-#include "app/update_check.h"
 #include "app/import_view_code_result.h"
 #include "app/kiosk_token.h"
 #include "app/launch_file.h"
+#include "app/map_relay.h"
 #include "app/mqtt_updates.h"
+#include "app/update_check.h"
 #include "core/key.h"
 #include "core/rsession.h"
 #include "editor/editor_sql.h"

@@ -5,9 +5,8 @@
 // anything changes: a damaged file leaves the store, the key set and the
 // shown information as they were.
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/app.h"
 #include "app/operation_answers.h"
@@ -63,8 +62,7 @@ Lib::Result<std::string> App::RequestSaveProject(const std::string& path, const 
   if (viewdata.empty()) return Lib::InvalidArgument(kBadSize);
   if (!memsql_ || !key_) return Lib::NotReady(kNoStore);
   return WriteFromBackup(
-      *memsql_, [&](std::string_view image) { return key_->EncryptProjectData(path, image, viewdata); },
-      "保存完成");
+      *memsql_, [&](std::string_view image) { return key_->EncryptProjectData(path, image, viewdata); }, "保存完成");
 }
 
 Lib::Result<std::string> App::ReqestOpenProjectData(const std::string& path) {

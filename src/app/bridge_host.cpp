@@ -31,8 +31,7 @@ BridgeReply BridgeHost::Handle(const BridgeMessage& message, const void* origin)
   try {
     if (message.kind == "call") return FromResult(catalogue.Call(app_, message.name, message.args));
     if (message.kind == "runtime") return FromResult(catalogue.CallRuntime(app_, runtime_, message.name, message.args));
-    runtime_.Events().Emit(message.name, std::vector<nlohmann::json>(message.args.begin(), message.args.end()),
-                           origin);
+    runtime_.Events().Emit(message.name, std::vector<nlohmann::json>(message.args.begin(), message.args.end()), origin);
     return {true, nullptr};
   } catch (const std::exception& e) {
     return {false, message.name + ": " + e.what()};

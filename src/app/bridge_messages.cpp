@@ -29,8 +29,10 @@ BridgeMessage FromJson(std::string kind, const nlohmann::json& body) {
   message.name = body["name"].get<std::string>();
   if (message.kind == "emit") {
     if (body.contains("data")) {
-      if (!body["data"].is_array()) message.malformed = "event data must be a list";
-      else message.args = body["data"];
+      if (!body["data"].is_array())
+        message.malformed = "event data must be a list";
+      else
+        message.args = body["data"];
     }
     if (body.contains("client") && body["client"].is_number_integer()) message.client = body["client"].get<int>();
   } else if (body.contains("args")) {

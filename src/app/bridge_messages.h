@@ -5,21 +5,20 @@
 // Events reach a window page as a script, a browser page as an SSE frame.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace app {
 
 struct BridgeMessage {
-  std::string kind;    // "call", "emit" or "runtime"
-  nlohmann::json id;   // the window page's reply id; null over HTTP
-  std::string name;    // operation, event or runtime function
+  std::string kind;                               // "call", "emit" or "runtime"
+  nlohmann::json id;                              // the window page's reply id; null over HTTP
+  std::string name;                               // operation, event or runtime function
   nlohmann::json args = nlohmann::json::array();  // a call's arguments, an emit's values
-  std::optional<int> client;  // browser mode: the emitting page's event client
-  std::string malformed;      // why the message cannot run; empty when it can
+  std::optional<int> client;                      // browser mode: the emitting page's event client
+  std::string malformed;                          // why the message cannot run; empty when it can
 };
 
 struct BridgeReply {

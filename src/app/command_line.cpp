@@ -25,8 +25,8 @@ Lib::Result<int> NumberIn(const std::string& option, const std::string& text, lo
   char* end = nullptr;
   long n = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || n < low || n > high)
-    return Lib::Fail(option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                     ", got " + text);
+    return Lib::Fail(option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
+                     text);
   return static_cast<int>(n);
 }
 

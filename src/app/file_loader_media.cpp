@@ -70,7 +70,7 @@ void FileLoader::serveMedia(AssetResponse& w, const AssetRequest& r) {
   auto row = Editor::GetMedia(*store, view_id, com_id);
   if (!row)
     return Refuse(w, row.error().Is(Lib::ErrorKind::Io) ? ErrorText("ServeHTTP Could not read file " + r.path)
-                                                         : ErrorText("ServeHTTP Select " + r.path + " failed"));
+                                                        : ErrorText("ServeHTTP Select " + r.path + " failed"));
   if (!row->has_value()) return Refuse(w, ErrorText("ServeHTTP No " + r.path + " file"));
 
   auto& media = **row;

@@ -6,9 +6,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "lib/result.h"
 
@@ -28,9 +27,15 @@ struct KioskStart {
 };
 
 inline void to_json(nlohmann::json& j, const KioskStart& k) {
-  j = nlohmann::json{{"Password", k.Password}, {"HasPassword", k.HasPassword}, {"Fullscreen", k.Fullscreen},
-                     {"Play", k.Play},         {"Interval", k.Interval},       {"Remote", k.Remote},
-                     {"RemoteHost", k.RemoteHost}, {"RemotePort", k.RemotePort}, {"Page", k.Page}};
+  j = nlohmann::json{{"Password", k.Password},
+                     {"HasPassword", k.HasPassword},
+                     {"Fullscreen", k.Fullscreen},
+                     {"Play", k.Play},
+                     {"Interval", k.Interval},
+                     {"Remote", k.Remote},
+                     {"RemoteHost", k.RemoteHost},
+                     {"RemotePort", k.RemotePort},
+                     {"Page", k.Page}};
 }
 
 // The password kept in `path`: a regular file of the user's own that no one

@@ -4,10 +4,9 @@
 // project) or in display mode (a view code file). Plain value.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/kiosk_start.h"
 
@@ -19,8 +18,8 @@ inline constexpr const char* kLaunchFileViewCode = "viewcode";
 inline constexpr const char* kLaunchFilePendingEvent = "LaunchFilePending";
 
 struct LaunchFile {
-  std::string Path;  // absolute
-  std::string Kind;  // kLaunchFileProject or kLaunchFileViewCode; both empty: none
+  std::string Path;                 // absolute
+  std::string Kind;                 // kLaunchFileProject or kLaunchFileViewCode; both empty: none
   std::optional<KioskStart> Kiosk;  // a view code file shown unattended
 };
 

@@ -99,7 +99,8 @@ bool MapRelay::Serve(AssetResponse& w, const AssetRequest& r) const {
 
 Lib::Result<std::string> MapRelay::FetchScriptLoader(const std::string& access_key) const {
   Platform::HttpGetOptions options{settings_.ca_file};
-  auto reply = Platform::HttpGet(settings_.script_host, "/api?v=3.0&ak=" + Lib::PercentEncode(access_key, Lib::UrlPart::QueryValue), options);
+  auto reply = Platform::HttpGet(settings_.script_host,
+                                 "/api?v=3.0&ak=" + Lib::PercentEncode(access_key, Lib::UrlPart::QueryValue), options);
   if (!reply) return std::unexpected(reply.error());
   return std::move(reply->body);
 }

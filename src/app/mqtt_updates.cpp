@@ -14,9 +14,12 @@ namespace {
 
 const char* StateName(Platform::MqttState state) {
   switch (state) {
-    case Platform::MqttState::Connecting: return "connecting";
-    case Platform::MqttState::Connected: return "connected";
-    case Platform::MqttState::Waiting: return "waiting";
+    case Platform::MqttState::Connecting:
+      return "connecting";
+    case Platform::MqttState::Connected:
+      return "connected";
+    case Platform::MqttState::Waiting:
+      return "waiting";
   }
   return "waiting";
 }

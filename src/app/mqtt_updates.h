@@ -17,9 +17,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/remote_settings.h"
 #include "lib/result.h"
@@ -57,7 +56,7 @@ class MqttUpdates {
   void emitStatus(const Platform::MqttStatus* status);
 
   App& app_;
-  std::mutex apply_mutex_;  // one Apply at a time; held while a client stops
+  std::mutex apply_mutex_;    // one Apply at a time; held while a client stops
   mutable std::mutex mutex_;  // guards the fields below, never held while a client stops
   std::string prefix_;
   std::string source_;

@@ -4,11 +4,10 @@
 // only place those failures are written out.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/result.h"
 

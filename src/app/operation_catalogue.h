@@ -10,14 +10,13 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/app.h"
 #include "app/bridge_codec.h"
@@ -121,7 +120,7 @@ void OperationCatalogue::AddOperation(const std::string& name, R (App::*method)(
     op.arg_types = {ArgCodec<ArgOf<A>>::kTypeName...};
   }
   op.invoke = [name, method, to_answer](App& app, const nlohmann::json& args) -> Lib::Result<nlohmann::json> {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) -> Lib::Result<nlohmann::json> {
+    return [&]<std::size_t... I>(std::index_sequence<I...>)->Lib::Result<nlohmann::json> {
       std::tuple<Lib::Result<ArgOf<A>>...> decoded{detail::DecodeArg<A>(name, args, I)...};
       std::optional<Lib::Error> refused;
       [[maybe_unused]] auto note = [&](const auto& r) {
@@ -136,7 +135,8 @@ void OperationCatalogue::AddOperation(const std::string& name, R (App::*method)(
       } else {
         return to_answer((app.*method)(std::move(*std::get<I>(decoded))...));
       }
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
   };
   operations_.emplace(name, std::move(op));
 }

@@ -1,7 +1,6 @@
 #include "app/push_log_answers.h"
 
 #include <charconv>
-
 #include <nlohmann/json.hpp>
 
 #include "editor/push_log.h"

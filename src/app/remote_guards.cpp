@@ -57,17 +57,17 @@ void SetCorsHeaders(httplib::Response& res) {
 }
 
 Platform::RouteHandler checkCookieMiddleware(App& app, Platform::RouteHandler next) {
-  return [&app, next = std::move(next)](const httplib::Request& req, httplib::Response& res,
-                                        Platform::RequestBody& body) {
-    SetCorsHeaders(res);
-    if (FromForeignOrigin(req)) return RefuseForeignOrigin(res);
-    std::string cookie = SessionCookie(req);
-    if (!cookie.empty() && app.rs()->CheckCookie(cookie)) {
-      next(req, res, body);
-      return;
-    }
-    res.set_redirect("/", 307);
-  };
+  return
+      [&app, next = std::move(next)](const httplib::Request& req, httplib::Response& res, Platform::RequestBody& body) {
+        SetCorsHeaders(res);
+        if (FromForeignOrigin(req)) return RefuseForeignOrigin(res);
+        std::string cookie = SessionCookie(req);
+        if (!cookie.empty() && app.rs()->CheckCookie(cookie)) {
+          next(req, res, body);
+          return;
+        }
+        res.set_redirect("/", 307);
+      };
 }
 
 Platform::RouteHandler checkTokenMiddleware(App& app, std::shared_ptr<GuessBrake> brake, Platform::RouteHandler next) {

@@ -2,9 +2,8 @@
 // outside programs holding the token. Both work on the display store only
 // and tell the program's own front end about every change by an event, sent
 // only after the whole operation succeeded.
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/device_update.h"
 #include "app/push_log_answers.h"

@@ -49,10 +49,14 @@ Lib::Status Take(const nlohmann::json& form, const char* name, T& into, const ch
   auto it = form.find(name);
   if (it == form.end()) return {};
   bool fits = false;
-  if constexpr (std::is_same_v<T, bool>) fits = it->is_boolean();
-  else if constexpr (std::is_same_v<T, std::string>) fits = it->is_string();
-  else if constexpr (std::is_unsigned_v<T>) fits = it->is_number_unsigned();
-  else fits = it->is_number_integer();
+  if constexpr (std::is_same_v<T, bool>)
+    fits = it->is_boolean();
+  else if constexpr (std::is_same_v<T, std::string>)
+    fits = it->is_string();
+  else if constexpr (std::is_unsigned_v<T>)
+    fits = it->is_number_unsigned();
+  else
+    fits = it->is_number_integer();
   if (!fits) return Lib::Fail(std::string(what) + "的值无效");
   into = it->template get<T>();
   return {};
@@ -107,10 +111,10 @@ Lib::Result<RemoteSettings> FromPage(const nlohmann::json& page, RemoteSettings 
     const auto& m = page["Mqtt"];
     if (!m.is_object()) return Lib::Fail("MQTT设置格式无效");
     auto& b = s.mqtt.broker;
-    for (auto step : {Take(m, "Enabled", s.mqtt.enabled, "启用"), Take(m, "Host", b.host, "服务器地址"),
-                      Take(m, "Port", b.port, "端口"), Take(m, "Prefix", s.mqtt.prefix, "主题前缀"),
-                      Take(m, "User", b.user, "用户名"), Take(m, "Passwd", b.passwd, "密码"),
-                      Take(m, "Tls", b.tls, "TLS")})
+    for (auto step :
+         {Take(m, "Enabled", s.mqtt.enabled, "启用"), Take(m, "Host", b.host, "服务器地址"),
+          Take(m, "Port", b.port, "端口"), Take(m, "Prefix", s.mqtt.prefix, "主题前缀"),
+          Take(m, "User", b.user, "用户名"), Take(m, "Passwd", b.passwd, "密码"), Take(m, "Tls", b.tls, "TLS")})
       if (taken && !step) taken = step;
   }
   if (!taken) return std::unexpected(taken.error());

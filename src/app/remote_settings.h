@@ -9,9 +9,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "editor/editor_sql.h"
 #include "editor/push_log.h"

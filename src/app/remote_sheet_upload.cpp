@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "editor/editor_xlsx.h"
 #include "editor/push_log.h"

@@ -38,12 +38,23 @@ std::string HtmlEscape(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&#34;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&#34;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -86,7 +97,8 @@ void ServeListing(httplib::Response& res, const std::string& dir, const std::vec
 
 void templateFileHandler(const httplib::Request& req, httplib::Response& res, Platform::RequestBody&) {
   const std::string& url = req.path;  // cleaned, begins with kMount
-  if (url.ends_with("/index.html")) return Redirect(res, url.substr(0, url.size() - std::string_view("index.html").size()));
+  if (url.ends_with("/index.html"))
+    return Redirect(res, url.substr(0, url.size() - std::string_view("index.html").size()));
 
   std::string name = url.substr(kMount.size());
   bool slash = name.ends_with('/');

@@ -245,8 +245,7 @@ struct BrowserServer::Impl {
     routes->Handle("/bridge/catalogue", Guarded(only("GET", [](const auto&, auto& res, auto&) {
                      res.set_content(app::HttpJsonText(app::OperationCatalogue::Instance().Describe()), kJson);
                    })));
-    routes->Handle("/bridge/events",
-                   Guarded(only("GET", [this](const auto&, auto& res, auto&) { ServeEvents(res); })));
+    routes->Handle("/bridge/events", Guarded(only("GET", [this](const auto&, auto& res, auto&) { ServeEvents(res); })));
     routes->Handle("/", Guarded(asset));
     return routes;
   }
@@ -265,10 +264,9 @@ BrowserServer::BrowserServer(app::BrowserServerOptions options) : impl_(std::mak
   impl_->token = impl_->options.token.empty() ? Lib::GenerateRandomStringN(32) : impl_->options.token;
   // Only a page's Quit closes browser mode: the run ends after its answer.
   impl_->runtime.SetCloseHandler([this] { impl_->stop_after_reply = true; });
-  impl_->sink_id = impl_->runtime.Events().AddSink(
-      [this](const std::string& name, const nlohmann::json& values, const void* origin) {
-        impl_->Broadcast(name, values, origin);
-      });
+  impl_->sink_id =
+      impl_->runtime.Events().AddSink([this](const std::string& name, const nlohmann::json& values,
+                                             const void* origin) { impl_->Broadcast(name, values, origin); });
   impl_->server = std::make_unique<Platform::HttpServer>(impl_->Routes());
 }
 

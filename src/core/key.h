@@ -72,10 +72,11 @@ class KEY {
   // read, a fresh set and `accept` have all succeeded; an error of `accept`
   // becomes the result's error.
   using AcceptProject = std::function<Lib::Status(const DecryptProjectResult&)>;
-  Lib::Result<DecryptProjectResult> DecryptProjectData(const std::filesystem::path& file, const AcceptProject& accept = {});
+  Lib::Result<DecryptProjectResult> DecryptProjectData(const std::filesystem::path& file,
+                                                       const AcceptProject& accept = {});
   // Writes a view code file with the current set; the set is not changed.
-  Lib::Status ExportViewCode(const std::filesystem::path& target, std::string_view db_image,
-                             std::string_view view_data, std::string_view view_info, std::string_view password) const;
+  Lib::Status ExportViewCode(const std::filesystem::path& target, std::string_view db_image, std::string_view view_data,
+                             std::string_view view_info, std::string_view password) const;
 
  private:
   void replace(std::shared_ptr<const KeyMaterial> next);

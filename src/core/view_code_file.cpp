@@ -5,8 +5,8 @@
 #include "core/format_checks.h"
 #include "core/record_stream.h"
 #include "core/stream_seal.h"
-#include "core/without_throwing.h"
 #include "core/view_code_keys.h"
+#include "core/without_throwing.h"
 #include "lib/app_keys.h"
 #include "lib/cipher.h"
 #include "lib/random_text.h"
@@ -283,7 +283,7 @@ Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::pa
 }
 
 Lib::Result<DecryptViewCodeResult> ImportViewCode(const std::filesystem::path& file, std::string_view password,
-                                                   const ViewCodeLimits& limits) {
+                                                  const ViewCodeLimits& limits) {
   auto reader = RecordReader::Open(file);
   if (!reader) return std::unexpected(reader.error());
   return WithoutThrowing([&] { return ReadRecords(*reader, password, limits); });

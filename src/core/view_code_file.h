@@ -35,7 +35,7 @@ Lib::Status WriteViewCodeFile(const KeyMaterial& keys, const std::filesystem::pa
                               const Lib::XzSettings& compression = {});
 
 Lib::Result<DecryptViewCodeResult> ImportViewCode(const std::filesystem::path& file, std::string_view password,
-                                                   const ViewCodeLimits& limits = {});
+                                                  const ViewCodeLimits& limits = {});
 
 // The document information of the first record, readable without password.
 Lib::Result<std::string> ReadViewCodeInfo(const std::filesystem::path& file);

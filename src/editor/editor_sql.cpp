@@ -21,8 +21,8 @@ constexpr const char* kNotAStoreImage = "数据库文件缺少MEDIA或VOLUME表"
 
 // How many of the tables MEDIA and VOLUME a database holds.
 Lib::Result<int> StoreTables(sqlite3* db) {
-  auto stmt =
-      Lib::Statement::Prepare(db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('MEDIA','VOLUME')");
+  auto stmt = Lib::Statement::Prepare(
+      db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('MEDIA','VOLUME')");
   if (!stmt) return std::unexpected(stmt.error());
   int count = 0;
   auto read = stmt->EachRow([&](const Lib::Statement& row) { count = sqlite3_column_int(row.get(), 0); });

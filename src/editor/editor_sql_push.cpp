@@ -24,7 +24,8 @@ constexpr std::size_t kCheckFirstBytes = 64 * 1024;
 std::unexpected<Lib::Error> Abandon(sqlite3* db, std::string_view message, std::string_view separator = " ") {
   auto rolled_back = Lib::Exec(db, "ROLLBACK");
   if (rolled_back) return Lib::Fail(std::string(message));
-  return Lib::Fail("处理出错：" + std::string(message) + std::string(separator) + "回滚出错：" + rolled_back.error().text);
+  return Lib::Fail("处理出错：" + std::string(message) + std::string(separator) + "回滚出错：" +
+                   rolled_back.error().text);
 }
 
 }  // namespace

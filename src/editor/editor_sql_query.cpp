@@ -29,7 +29,7 @@ nlohmann::json CellValue(const Lib::Statement& row, int i) {
 }  // namespace
 
 Lib::Result<std::vector<std::vector<nlohmann::json>>> EditorSQL::queryFields(const std::string& table,
-                                                                              const std::vector<std::string>& fields) {
+                                                                             const std::vector<std::string>& fields) {
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) sql += ", ";

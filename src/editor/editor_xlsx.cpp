@@ -69,8 +69,8 @@ Lib::Status EditorXlsx::CopyDataToDB(sqlite3* db) {
   return result;
 }
 
-Lib::Status EditorXlsx::createCopy(const std::string& pri_key, const std::string& file_name,
-                                   const std::string& sec_key, const std::string& sheet_name, sqlite3* db) {
+Lib::Status EditorXlsx::createCopy(const std::string& pri_key, const std::string& file_name, const std::string& sec_key,
+                                   const std::string& sheet_name, sqlite3* db) {
   if (!workbook) return Lib::Fail("no workbook is open");
   const auto& names = workbook->SheetNames();
   auto found = std::find(names.begin(), names.end(), sheet_name);

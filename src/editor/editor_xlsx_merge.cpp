@@ -106,8 +106,7 @@ Lib::Status EditorXlsx::UpdateDataToDB(const std::map<std::string, std::string>&
       }
       if (replace) {
         if (auto st = Lib::Exec(db, Lib::GenerateDropTableSQL(key)); !st) return fail(st.error().text);
-        if (auto st = Lib::Exec(db, Lib::GenerateCreateTableSQL(key, names, types)); !st)
-          return fail(st.error().text);
+        if (auto st = Lib::Exec(db, Lib::GenerateCreateTableSQL(key, names, types)); !st) return fail(st.error().text);
       }
       auto insert = Lib::SheetRowInsert::Prepare(db, key, names, types);
       if (!insert) return fail(insert.error().text);

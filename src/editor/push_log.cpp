@@ -1,8 +1,8 @@
 #include "editor/push_log.h"
 
 #include <algorithm>
-#include <map>
 #include <chrono>
+#include <map>
 #include <optional>
 
 #include "lib/sql_text.h"
@@ -35,9 +35,9 @@ std::int64_t NowMs() {
 
 // Whether the sheet's rows differ from the copy of its earlier rows.
 bool DiffersFromCopy(sqlite3* db, const std::string& key, std::int64_t id) {
-  auto differs = QueryInteger(db, "SELECT EXISTS (SELECT * FROM " + Sheet(key) + " EXCEPT SELECT * FROM " + Copy(id) +
-                                      ") OR EXISTS (SELECT * FROM " + Copy(id) + " EXCEPT SELECT * FROM " +
-                                      Sheet(key) + ")");
+  auto differs =
+      QueryInteger(db, "SELECT EXISTS (SELECT * FROM " + Sheet(key) + " EXCEPT SELECT * FROM " + Copy(id) +
+                           ") OR EXISTS (SELECT * FROM " + Copy(id) + " EXCEPT SELECT * FROM " + Sheet(key) + ")");
   return !differs || *differs != 0;
 }
 
@@ -105,10 +105,9 @@ Lib::Status PushLog::runLocked(const std::vector<std::string>& sheets, bool repl
       if (replace) {
         auto bytes = QueryInteger(db, "SELECT total(pgsize) FROM dbstat('main') WHERE name = ?1", sheet);
         kept.restorable = bytes && *bytes <= max_bytes_;
-        kept.copied = kept.restorable &&
-                      Lib::Exec(db, "CREATE TABLE " + Copy(kept.id) + " AS SELECT * FROM " + Sheet(sheet) +
-                                        " ORDER BY rowid")
-                          .has_value();
+        kept.copied = kept.restorable && Lib::Exec(db, "CREATE TABLE " + Copy(kept.id) + " AS SELECT * FROM " +
+                                                           Sheet(sheet) + " ORDER BY rowid")
+                                             .has_value();
         kept.restorable = kept.copied;
       }
       pending.push_back(std::move(kept));
@@ -130,8 +129,7 @@ Lib::Status PushLog::runLocked(const std::vector<std::string>& sheets, bool repl
         if (kept.copied) (void)Lib::Exec(db, "DROP TABLE IF EXISTS " + Copy(kept.id));
         continue;
       }
-      entries_.push_back(
-          {kept.id, kept.sheet, now, source, replace, kept.rows_before, *rows_after, kept.restorable});
+      entries_.push_back({kept.id, kept.sheet, now, source, replace, kept.rows_before, *rows_after, kept.restorable});
     }
   }
   trimLocked();
@@ -158,11 +156,10 @@ Lib::Result<std::string> PushLog::RestoreBefore(std::int64_t id, const std::stri
     auto db = store_->Lock();
     if (auto begun = Lib::Exec(db, "BEGIN"); !begun) return begun;
     const std::string limit = " ORDER BY rowid LIMIT " + std::to_string(keep_rows);
-    Lib::Status done =
-        copy ? Lib::Exec(db, "DELETE FROM " + Sheet(sheet) + "; INSERT INTO " + Sheet(sheet) + " SELECT * FROM " +
-                                 Copy(*copy) + limit)
-             : Lib::Exec(db, "DELETE FROM " + Sheet(sheet) + " WHERE rowid NOT IN (SELECT rowid FROM " + Sheet(sheet) +
-                                 limit + ")");
+    Lib::Status done = copy ? Lib::Exec(db, "DELETE FROM " + Sheet(sheet) + "; INSERT INTO " + Sheet(sheet) +
+                                                " SELECT * FROM " + Copy(*copy) + limit)
+                            : Lib::Exec(db, "DELETE FROM " + Sheet(sheet) + " WHERE rowid NOT IN (SELECT rowid FROM " +
+                                                Sheet(sheet) + limit + ")");
     if (done) done = Lib::Exec(db, "COMMIT");
     if (!done) {
       (void)Lib::Exec(db, "ROLLBACK");

@@ -37,8 +37,8 @@ inline constexpr std::size_t kPushLogMaxSize = 1000;
 inline constexpr std::int64_t kPushLogDefaultBytes = std::int64_t{64} << 20;
 
 struct PushLogEntry {
-  std::int64_t id = 0;  // rising with every logged update
-  std::string sheet;    // sheet key
+  std::int64_t id = 0;       // rising with every logged update
+  std::string sheet;         // sheet key
   std::int64_t time_ms = 0;  // wall clock, milliseconds since 1970
   std::string source;
   bool replace = false;

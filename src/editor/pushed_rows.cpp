@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 namespace Editor {
@@ -87,8 +86,10 @@ class RowReader {
     if (depth_ == 0) {
       other_kind = kind;
     } else if (top_is_array_ && depth_ == 1) {
-      if (Checking()) Note(RowProblem::NotArray);
-      else rows.emplace_back();
+      if (Checking())
+        Note(RowProblem::NotArray);
+      else
+        rows.emplace_back();
     } else if (InRow()) {
       AddCell(std::move(text));
     }

@@ -30,8 +30,7 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path, std::uint64
   if (::fstat(fd, &info) != 0) return Fail(ErrnoText("stat", path));
   if (!S_ISREG(info.st_mode)) return Fail("read " + path.string() + ": not a regular file");
   const auto size = static_cast<std::uint64_t>(info.st_size);
-  if (size > limit)
-    return Fail("read " + path.string() + ": larger than " + std::to_string(limit) + " bytes");
+  if (size > limit) return Fail("read " + path.string() + ": larger than " + std::to_string(limit) + " bytes");
   std::string data;
   bool read = false;
   int read_errno = 0;

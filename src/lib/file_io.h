@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 

@@ -4,10 +4,9 @@
 // in constant time. Stateless and thread-safe.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/result.h"
 

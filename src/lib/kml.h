@@ -3,11 +3,10 @@
 // steps that turn one into the other. Pure functions; thread-safe.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/result.h"
 
@@ -46,9 +45,9 @@ struct Placemark {
   std::string name;
   KmlStyle Style;  // inline
   std::string styleUrl;
-  std::string Point;        // coordinates
-  std::string Polygon;      // outer boundary coordinates
-  std::string LineString;   // coordinates
+  std::string Point;       // coordinates
+  std::string Polygon;     // outer boundary coordinates
+  std::string LineString;  // coordinates
 };
 
 struct KmlDocument {

@@ -11,9 +11,12 @@ bool Unreserved(unsigned char c) {
 
 bool Keeps(UrlPart part, unsigned char c) {
   switch (part) {
-    case UrlPart::QueryValue: return Unreserved(c);
-    case UrlPart::Path: return Unreserved(c) || std::string_view("/!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
-    case UrlPart::PassedOnText: return c > 0x20 && c < 0x7f;
+    case UrlPart::QueryValue:
+      return Unreserved(c);
+    case UrlPart::Path:
+      return Unreserved(c) || std::string_view("/!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
+    case UrlPart::PassedOnText:
+      return c > 0x20 && c < 0x7f;
   }
   return false;
 }

@@ -4,6 +4,8 @@
 // Internal to http_server.cpp, http_gate.cpp and their tests.
 #pragma once
 
+#include <httplib.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -14,8 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <httplib.h>
 
 namespace Platform {
 

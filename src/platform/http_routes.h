@@ -7,13 +7,13 @@
 // servers and threads at once without a lock.
 #pragma once
 
+#include <httplib.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <httplib.h>
 
 #include "lib/result.h"
 

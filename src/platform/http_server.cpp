@@ -39,12 +39,9 @@ void ReuseAddress(socket_t fd) {
 
 std::string BindHost(const std::string& host) { return host.empty() ? "0.0.0.0" : host; }
 
-
 }  // namespace
 
-std::string BodyTooLargeText(std::size_t limit) {
-  return "请求内容超过上限(" + std::to_string(limit) + "字节)";
-}
+std::string BodyTooLargeText(std::size_t limit) { return "请求内容超过上限(" + std::to_string(limit) + "字节)"; }
 
 Lib::Status TryListen(const std::string& host, int port) {
   std::string address = host + ":" + std::to_string(port);
@@ -91,10 +88,11 @@ class HttpServer::Core : public httplib::Server {
   explicit Core(HttpServer& owner)
       : owner_(owner),
         workers_(owner.options_.max_workers),
-        gate_(GateTimeouts{owner.options_.keep_alive_timeout, owner.options_.read_timeout,
-                           owner.options_.head_timeout, owner.options_.max_head_bytes},
-              [this](ConnectionPtr c) { workers_.Enqueue([this, c = std::move(c)] { Serve(c); }); },
-              [this](ConnectionPtr c) { owner_.Drop(*c); }) {
+        gate_(
+            GateTimeouts{owner.options_.keep_alive_timeout, owner.options_.read_timeout, owner.options_.head_timeout,
+                         owner.options_.max_head_bytes},
+            [this](ConnectionPtr c) { workers_.Enqueue([this, c = std::move(c)] { Serve(c); }); },
+            [this](ConnectionPtr c) { owner_.Drop(*c); }) {
     const auto& o = owner_.options_;
     new_task_queue = [] { return new RunAtOnce; };
     set_socket_options(ReuseAddress);
@@ -108,8 +106,9 @@ class HttpServer::Core : public httplib::Server {
       owner_.Dispatch(req, res, nullptr);
       return HandlerResponse::Handled;
     });
-    auto with_body = [this](const httplib::Request& req, httplib::Response& res,
-                            const httplib::ContentReader& reader) { owner_.Dispatch(req, res, &reader); };
+    auto with_body = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+      owner_.Dispatch(req, res, &reader);
+    };
     Post(kAnyBodyPath, with_body);
     Put(kAnyBodyPath, with_body);
     Patch(kAnyBodyPath, with_body);
@@ -254,7 +253,8 @@ void HttpServer::Drop(const Connection& c) {
 void HttpServer::Dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
   std::size_t declared = 0;
   bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
-  if (req.has_header("Content-Length")) declared = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+  if (req.has_header("Content-Length"))
+    declared = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
   bool has_body = chunked || declared > 0;
   if (!has_body) reader = nullptr;  // httplib would otherwise wait for a body up to the peer's close
   auto end_connection = [&res] {
@@ -265,7 +265,8 @@ void HttpServer::Dispatch(const httplib::Request& req, httplib::Response& res, c
   std::string clean = Lib::CleanPath(req.path);
   if (clean != req.path) {
     std::string location = EscapePath(clean);
-    if (auto q = req.target.find('?'); q != std::string::npos) location += Lib::PercentEncode(req.target.substr(q), Lib::UrlPart::PassedOnText);
+    if (auto q = req.target.find('?'); q != std::string::npos)
+      location += Lib::PercentEncode(req.target.substr(q), Lib::UrlPart::PassedOnText);
     res.set_redirect(location, 301);
     if (has_body) end_connection();
     return;

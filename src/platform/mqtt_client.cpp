@@ -39,7 +39,8 @@ struct MqttCallbacks {
     if (rc != 0) return client.setStatus(MqttState::Waiting, mosquitto_reason_string(rc));
     std::vector<char*> topics;
     for (auto& topic : client.topics_) topics.push_back(topic.data());
-    int sub = mosquitto_subscribe_multiple(mosq, nullptr, static_cast<int>(topics.size()), topics.data(), 1, 0, nullptr);
+    int sub =
+        mosquitto_subscribe_multiple(mosq, nullptr, static_cast<int>(topics.size()), topics.data(), 1, 0, nullptr);
     if (sub != MOSQ_ERR_SUCCESS) return client.setStatus(MqttState::Waiting, ErrorText(sub));
     client.setStatus(MqttState::Connected, "");
   }
@@ -51,7 +52,8 @@ struct MqttCallbacks {
     auto& client = *static_cast<MqttClient*>(self);
     MqttMessage message;
     message.topic = msg->topic ? msg->topic : "";
-    message.payload.assign(static_cast<const char*>(msg->payload), static_cast<std::size_t>(std::max(0, msg->payloadlen)));
+    message.payload.assign(static_cast<const char*>(msg->payload),
+                           static_cast<std::size_t>(std::max(0, msg->payloadlen)));
     message.retained = msg->retain;
     bool first = true;
     for (const mosquitto_property* p = props;;) {
@@ -71,8 +73,9 @@ struct MqttCallbacks {
   }
 };
 
-Lib::Result<std::unique_ptr<MqttClient>> MqttClient::Start(const MqttSettings& settings, std::vector<std::string> topics,
-                                                          OnMessage on_message, OnStatus on_status) {
+Lib::Result<std::unique_ptr<MqttClient>> MqttClient::Start(const MqttSettings& settings,
+                                                           std::vector<std::string> topics, OnMessage on_message,
+                                                           OnStatus on_status) {
   if (settings.host.empty()) return Lib::Fail("MQTT服务器地址不能为空");
   if (settings.port < 1 || settings.port > 65535) return Lib::Fail("MQTT端口应在1到65535之间");
   InitLibraryOnce();

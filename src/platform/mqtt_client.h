@@ -48,7 +48,7 @@ enum class MqttState { Connecting, Connected, Waiting };
 
 struct MqttStatus {
   MqttState state = MqttState::Connecting;
-  std::string error;  // why the last try failed or the connection ended
+  std::string error;          // why the last try failed or the connection ended
   std::int64_t messages = 0;  // handled since the start
 };
 
@@ -60,7 +60,7 @@ class MqttClient {
   // Starts connecting; fails only when the settings cannot be used at all
   // (no host, a port out of range, TLS set-up refused).
   static Lib::Result<std::unique_ptr<MqttClient>> Start(const MqttSettings& settings, std::vector<std::string> topics,
-                                                       OnMessage on_message, OnStatus on_status);
+                                                        OnMessage on_message, OnStatus on_status);
   ~MqttClient();
   MqttClient(const MqttClient&) = delete;
   MqttClient& operator=(const MqttClient&) = delete;

@@ -1,8 +1,8 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -57,7 +57,8 @@ void ParseBracket(std::string_view body, Section& section) {
     return;
   }
   char c0 = static_cast<char>(std::tolower(static_cast<unsigned char>(body[0])));
-  bool same = std::all_of(body.begin(), body.end(), [&](char c) { return std::tolower(static_cast<unsigned char>(c)) == c0; });
+  bool same =
+      std::all_of(body.begin(), body.end(), [&](char c) { return std::tolower(static_cast<unsigned char>(c)) == c0; });
   if (same && (c0 == 'h' || c0 == 'm' || c0 == 's')) {
     Kind k = c0 == 'h' ? Kind::ElapsedHour : c0 == 'm' ? Kind::ElapsedMinute : Kind::ElapsedSecond;
     section.tokens.push_back({k, "", 0, static_cast<int>(body.size())});
@@ -74,8 +75,13 @@ void ParseBracket(std::string_view body, Section& section) {
     std::size_t n = 1;
     if (body.size() > 1 && (body[1] == '=' || body[1] == '>')) n = 2;
     std::string_view op = body.substr(0, n);
-    section.op = op == "<" ? Op::Lt : op == "<=" ? Op::Le : op == ">" ? Op::Gt : op == ">=" ? Op::Ge
-               : op == "=" ? Op::Eq : op == "<>" ? Op::Ne : Op::None;
+    section.op = op == "<"    ? Op::Lt
+                 : op == "<=" ? Op::Le
+                 : op == ">"  ? Op::Gt
+                 : op == ">=" ? Op::Ge
+                 : op == "="  ? Op::Eq
+                 : op == "<>" ? Op::Ne
+                              : Op::None;
     std::string operand(body.substr(n));
     char* end = nullptr;
     section.operand = std::strtod(operand.c_str(), &end);
@@ -163,7 +169,8 @@ Section ParseSection(std::string_view s) {
         while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
         t.push_back({Kind::Slash});
         int64_t denominator = 0;
-        for (std::size_t k = i + 1; k < j; ++k) denominator = std::min<int64_t>(denominator * 10 + (s[k] - '0'), 1000000000);
+        for (std::size_t k = i + 1; k < j; ++k)
+          denominator = std::min<int64_t>(denominator * 10 + (s[k] - '0'), 1000000000);
         t.push_back({Kind::FixedDenom, "", 0, static_cast<int>(denominator)});
         section.fraction = true;
         i = j;
@@ -195,8 +202,11 @@ Section ParseSection(std::string_view s) {
       i += n;
     } else if (lc == 'y' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'm') {
       std::size_t n = RunLength(s, i, lc);
-      Kind k = lc == 'y' ? Kind::Year : lc == 'd' ? Kind::Day : lc == 'h' ? Kind::Hour
-             : lc == 's' ? Kind::Second : Kind::Month;
+      Kind k = lc == 'y'   ? Kind::Year
+               : lc == 'd' ? Kind::Day
+               : lc == 'h' ? Kind::Hour
+               : lc == 's' ? Kind::Second
+                           : Kind::Month;
       t.push_back({k, "", 0, static_cast<int>(n)});
       section.date = true;
       i += n;
@@ -247,11 +257,17 @@ void ResolveCommas(Section& section) {
     if (t[i].kind != Kind::Comma) continue;
     bool digit_before = false, digit_after = false;
     for (std::size_t j = i; j-- > 0;) {
-      if (t[j].kind == Kind::Digit) { digit_before = true; break; }
+      if (t[j].kind == Kind::Digit) {
+        digit_before = true;
+        break;
+      }
       if (t[j].kind != Kind::Comma) break;
     }
     for (std::size_t j = i + 1; j < t.size(); ++j) {
-      if (t[j].kind == Kind::Digit) { digit_after = true; break; }
+      if (t[j].kind == Kind::Digit) {
+        digit_after = true;
+        break;
+      }
       if (t[j].kind != Kind::Comma) break;
     }
     if (digit_before && digit_after) {
@@ -269,13 +285,20 @@ void ResolveCommas(Section& section) {
 
 bool Matches(const Section& s, double v) {
   switch (s.op) {
-    case Op::Lt: return v < s.operand;
-    case Op::Le: return v <= s.operand;
-    case Op::Gt: return v > s.operand;
-    case Op::Ge: return v >= s.operand;
-    case Op::Eq: return v == s.operand;
-    case Op::Ne: return v != s.operand;
-    case Op::None: return true;
+    case Op::Lt:
+      return v < s.operand;
+    case Op::Le:
+      return v <= s.operand;
+    case Op::Gt:
+      return v > s.operand;
+    case Op::Ge:
+      return v >= s.operand;
+    case Op::Eq:
+      return v == s.operand;
+    case Op::Ne:
+      return v != s.operand;
+    case Op::None:
+      return true;
   }
   return true;
 }
@@ -319,52 +342,109 @@ std::string FormatGeneral(double value) {
 
 std::string_view BuiltinNumberFormatCode(int id) {
   switch (id) {
-    case 0: return "General";
-    case 1: return "0";
-    case 2: return "0.00";
-    case 3: return "#,##0";
-    case 4: return "#,##0.00";
-    case 5: return "\"$\"#,##0_);\\(\"$\"#,##0\\)";
-    case 6: return "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)";
-    case 7: return "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)";
-    case 8: return "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)";
-    case 9: return "0%";
-    case 10: return "0.00%";
-    case 11: return "0.00E+00";
-    case 12: return "# ?/?";
-    case 13: return "# ??" "/??";  // split: "??/" reads as a trigraph
-    case 14: return "m/d/yyyy";
-    case 15: return "d-mmm-yy";
-    case 16: return "d-mmm";
-    case 17: return "mmm-yy";
-    case 18: return "h:mm AM/PM";
-    case 19: return "h:mm:ss AM/PM";
-    case 20: return "h:mm";
-    case 21: return "h:mm:ss";
-    case 22: return "m/d/yyyy h:mm";
+    case 0:
+      return "General";
+    case 1:
+      return "0";
+    case 2:
+      return "0.00";
+    case 3:
+      return "#,##0";
+    case 4:
+      return "#,##0.00";
+    case 5:
+      return "\"$\"#,##0_);\\(\"$\"#,##0\\)";
+    case 6:
+      return "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)";
+    case 7:
+      return "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)";
+    case 8:
+      return "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)";
+    case 9:
+      return "0%";
+    case 10:
+      return "0.00%";
+    case 11:
+      return "0.00E+00";
+    case 12:
+      return "# ?/?";
+    case 13:
+      return "# ??"
+             "/??";  // split: "??/" reads as a trigraph
+    case 14:
+      return "m/d/yyyy";
+    case 15:
+      return "d-mmm-yy";
+    case 16:
+      return "d-mmm";
+    case 17:
+      return "mmm-yy";
+    case 18:
+      return "h:mm AM/PM";
+    case 19:
+      return "h:mm:ss AM/PM";
+    case 20:
+      return "h:mm";
+    case 21:
+      return "h:mm:ss";
+    case 22:
+      return "m/d/yyyy h:mm";
     // Locale dates and times, as a Chinese (zh-CN) installation shows them.
-    case 27: case 36: case 50: case 52: case 57: return "yyyy\"年\"m\"月\"";
-    case 28: case 29: case 51: case 53: case 54: case 58: return "m\"月\"d\"日\"";
-    case 30: return "m-d-yy";
-    case 31: return "yyyy\"年\"m\"月\"d\"日\"";
-    case 32: return "h\"时\"mm\"分\"";
-    case 33: return "h\"时\"mm\"分\"ss\"秒\"";
-    case 34: case 55: return "上午/下午h\"时\"mm\"分\"";
-    case 35: case 56: return "上午/下午h\"时\"mm\"分\"ss\"秒\"";
-    case 37: return "#,##0_);\\(#,##0\\)";
-    case 38: return "#,##0_);[Red]\\(#,##0\\)";
-    case 39: return "#,##0.00_);\\(#,##0.00\\)";
-    case 40: return "#,##0.00_);[Red]\\(#,##0.00\\)";
-    case 41: return "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)";
-    case 42: return "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)";
-    case 43: return "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)";
-    case 44: return "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)";
-    case 45: return "mm:ss";
-    case 46: return "[h]:mm:ss";
-    case 47: return "mm:ss.0";
-    case 48: return "##0.0E+0";
-    case 49: return "@";
-    default: return {};
+    case 27:
+    case 36:
+    case 50:
+    case 52:
+    case 57:
+      return "yyyy\"年\"m\"月\"";
+    case 28:
+    case 29:
+    case 51:
+    case 53:
+    case 54:
+    case 58:
+      return "m\"月\"d\"日\"";
+    case 30:
+      return "m-d-yy";
+    case 31:
+      return "yyyy\"年\"m\"月\"d\"日\"";
+    case 32:
+      return "h\"时\"mm\"分\"";
+    case 33:
+      return "h\"时\"mm\"分\"ss\"秒\"";
+    case 34:
+    case 55:
+      return "上午/下午h\"时\"mm\"分\"";
+    case 35:
+    case 56:
+      return "上午/下午h\"时\"mm\"分\"ss\"秒\"";
+    case 37:
+      return "#,##0_);\\(#,##0\\)";
+    case 38:
+      return "#,##0_);[Red]\\(#,##0\\)";
+    case 39:
+      return "#,##0.00_);\\(#,##0.00\\)";
+    case 40:
+      return "#,##0.00_);[Red]\\(#,##0.00\\)";
+    case 41:
+      return "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)";
+    case 42:
+      return "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)";
+    case 43:
+      return "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)";
+    case 44:
+      return "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)";
+    case 45:
+      return "mm:ss";
+    case 46:
+      return "[h]:mm:ss";
+    case 47:
+      return "mm:ss.0";
+    case 48:
+      return "##0.0E+0";
+    case 49:
+      return "@";
+    default:
+      return {};
   }
 }
 
@@ -456,8 +536,10 @@ std::string NumberFormat::FormatText(std::string_view text) const {
   if (!section) return std::string(text);
   std::string out;
   for (const Token& tok : section->tokens) {
-    if (tok.kind == Kind::At) out += text;
-    else if (tok.kind == Kind::Literal) out += tok.text;
+    if (tok.kind == Kind::At)
+      out += text;
+    else if (tok.kind == Kind::Literal)
+      out += tok.text;
   }
   return out;
 }

@@ -2,12 +2,12 @@
 // dates and times.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cctype>
 #include <string_view>
 #include <tuple>
 
@@ -162,17 +162,26 @@ std::string RenderDecimal(const Section& s, double a) {
         break;
       case Kind::Point:
         if (n_int == 0) out += f.int_digits;  // ".00" still shows the integer digits
-        out += '.';  // also when every fraction digit vanished: "#.##" shows 12 as "12."
+        out += '.';                           // also when every fraction digit vanished: "#.##" shows 12 as "12."
         break;
-      case Kind::Percent: out += '%'; break;
+      case Kind::Percent:
+        out += '%';
+        break;
       case Kind::Exponent:
         out += tok.text;
-        if (exponent < 0) out += '-';
-        else if (tok.width) out += '+';
+        if (exponent < 0)
+          out += '-';
+        else if (tok.width)
+          out += '+';
         break;
-      case Kind::Literal: out += tok.text; break;
-      case Kind::General: out += FormatGeneral(a); break;
-      default: break;
+      case Kind::Literal:
+        out += tok.text;
+        break;
+      case Kind::General:
+        out += FormatGeneral(a);
+        break;
+      default:
+        break;
     }
   }
   return out;
@@ -193,7 +202,10 @@ std::pair<int64_t, int64_t> Approximate(double x, int64_t max_den) {
       return {p1, q1};
     }
     int64_t p2 = p0 + ai * p1;
-    p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
     if (r - a < 1e-12) break;
     r = 1.0 / (r - a);
   }
@@ -260,11 +272,20 @@ std::string RenderFraction(const Section& s, double a) {
           den_index = last ? static_cast<int>(den_text.size()) : den_index + 1;
         }
         break;
-      case Kind::Slash: out += blank_fraction ? ' ' : '/'; break;
-      case Kind::FixedDenom: out += blank_fraction ? std::string(std::to_string(tok.width).size(), ' ') : std::to_string(tok.width); break;
-      case Kind::Percent: out += '%'; break;
-      case Kind::Literal: out += (blank_fraction && i > num_begin) ? std::string(tok.text.size(), ' ') : tok.text; break;
-      default: break;
+      case Kind::Slash:
+        out += blank_fraction ? ' ' : '/';
+        break;
+      case Kind::FixedDenom:
+        out += blank_fraction ? std::string(std::to_string(tok.width).size(), ' ') : std::to_string(tok.width);
+        break;
+      case Kind::Percent:
+        out += '%';
+        break;
+      case Kind::Literal:
+        out += (blank_fraction && i > num_begin) ? std::string(tok.text.size(), ' ') : tok.text;
+        break;
+      default:
+        break;
     }
   }
   return out;
@@ -325,7 +346,8 @@ std::string RenderDateTime(const Section& s, double v, bool date1904) {
   int64_t secs_total = units / sub_scale;
   int64_t sub = in_day % sub_scale;
   int64_t secs = in_day / sub_scale;
-  int hour = static_cast<int>(secs / 3600), minute = static_cast<int>(secs / 60 % 60), second = static_cast<int>(secs % 60);
+  int hour = static_cast<int>(secs / 3600), minute = static_cast<int>(secs / 60 % 60),
+      second = static_cast<int>(secs % 60);
 
   Civil date;
   int weekday;
@@ -335,9 +357,12 @@ std::string RenderDateTime(const Section& s, double v, bool date1904) {
   } else {
     // The 1900 system counts a 1900-02-29 and a day 0 of January 1900, so
     // its weekdays before March 1900 are a day off the calendar's.
-    if (days == 60) date = {1900, 2, 29};
-    else if (days == 0) date = {1900, 1, 0};
-    else date = CivilFromDays(days < 60 ? days - 25568 : days - 25569);  // 1899-12-31 / 1899-12-30
+    if (days == 60)
+      date = {1900, 2, 29};
+    else if (days == 0)
+      date = {1900, 1, 0};
+    else
+      date = CivilFromDays(days < 60 ? days - 25568 : days - 25569);  // 1899-12-31 / 1899-12-30
     weekday = static_cast<int>(((days + 6) % 7 + 7) % 7);
   }
 
@@ -354,30 +379,51 @@ std::string RenderDateTime(const Section& s, double v, bool date1904) {
         out += digits(tok.width <= 2 ? Pad(date.year % 100, 2) : Pad(date.year, 4));
         break;
       case Kind::Month:
-        if (tok.width <= 2) out += count(date.month, tok.width);
-        else if (tok.width == 3) out += std::string(kMonths[date.month - 1]).substr(0, 3);
-        else if (tok.width == 5) out += kMonths[date.month - 1][0];
-        else out += kMonths[date.month - 1];
+        if (tok.width <= 2)
+          out += count(date.month, tok.width);
+        else if (tok.width == 3)
+          out += std::string(kMonths[date.month - 1]).substr(0, 3);
+        else if (tok.width == 5)
+          out += kMonths[date.month - 1][0];
+        else
+          out += kMonths[date.month - 1];
         break;
       case Kind::Day:
-        if (tok.width <= 2) out += count(date.day, tok.width);
-        else if (tok.width == 3) out += std::string(kWeekdays[weekday]).substr(0, 3);
-        else out += kWeekdays[weekday];
+        if (tok.width <= 2)
+          out += count(date.day, tok.width);
+        else if (tok.width == 3)
+          out += std::string(kWeekdays[weekday]).substr(0, 3);
+        else
+          out += kWeekdays[weekday];
         break;
-      case Kind::CjkWeekday: out += CjkWeekdayName(weekday, tok.width == 3); break;
+      case Kind::CjkWeekday:
+        out += CjkWeekdayName(weekday, tok.width == 3);
+        break;
       case Kind::Hour: {
         int h = hour;
         if (ampm) h = h % 12 == 0 ? 12 : h % 12;
         out += count(h, std::min(tok.width, 2));
         break;
       }
-      case Kind::Minute: out += count(minute, std::min(tok.width, 2)); break;
+      case Kind::Minute:
+        out += count(minute, std::min(tok.width, 2));
+        break;
       // Beside an elapsed [s], "ss" is the elapsed count too.
-      case Kind::Second: out += count(elapsed_seconds ? secs_total : second, std::min(tok.width, 2)); break;
-      case Kind::SubSecond: out += "." + digits(Pad(sub, sub_digits).substr(0, tok.width)); break;
-      case Kind::ElapsedHour: out += count(secs_total / 3600, tok.width); break;
-      case Kind::ElapsedMinute: out += count(secs_total / 60, tok.width); break;
-      case Kind::ElapsedSecond: out += count(secs_total, tok.width); break;
+      case Kind::Second:
+        out += count(elapsed_seconds ? secs_total : second, std::min(tok.width, 2));
+        break;
+      case Kind::SubSecond:
+        out += "." + digits(Pad(sub, sub_digits).substr(0, tok.width));
+        break;
+      case Kind::ElapsedHour:
+        out += count(secs_total / 3600, tok.width);
+        break;
+      case Kind::ElapsedMinute:
+        out += count(secs_total / 60, tok.width);
+        break;
+      case Kind::ElapsedSecond:
+        out += count(secs_total, tok.width);
+        break;
       case Kind::AmPm: {
         // "AM/PM" prints in capitals however it is written; "a/p" keeps its case.
         std::string_view word = tok.text;
@@ -388,15 +434,23 @@ std::string RenderDateTime(const Section& s, double v, bool date1904) {
         out += mark;
         break;
       }
-      case Kind::Literal: out += tok.text; break;
-      case Kind::Digit: out += tok.ph == '0' ? "0" : ""; break;
-      case Kind::Point: out += '.'; break;
-      case Kind::Percent: out += '%'; break;
-      default: break;
+      case Kind::Literal:
+        out += tok.text;
+        break;
+      case Kind::Digit:
+        out += tok.ph == '0' ? "0" : "";
+        break;
+      case Kind::Point:
+        out += '.';
+        break;
+      case Kind::Percent:
+        out += '%';
+        break;
+      default:
+        break;
     }
   }
   return out;
 }
-
 
 }  // namespace Platform::number_format_detail

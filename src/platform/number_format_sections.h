@@ -16,14 +16,14 @@ namespace Platform {
 
 enum class Kind {
   Literal,
-  Digit,        // '0', '#' or '?'
+  Digit,  // '0', '#' or '?'
   Point,
-  Comma,        // resolved after parsing into grouping, scaling or a literal
+  Comma,  // resolved after parsing into grouping, scaling or a literal
   Percent,
-  Exponent,     // "E+" / "E-"
-  Slash,        // fraction bar
-  FixedDenom,   // literal denominator after the bar: "?/16"
-  At,           // the text placeholder
+  Exponent,    // "E+" / "E-"
+  Slash,       // fraction bar
+  FixedDenom,  // literal denominator after the bar: "?/16"
+  At,          // the text placeholder
   General,
   Year,
   Month,
@@ -31,12 +31,12 @@ enum class Kind {
   Hour,
   Minute,
   Second,
-  SubSecond,    // ".0", ".00" after seconds
+  SubSecond,  // ".0", ".00" after seconds
   AmPm,
   ElapsedHour,
   ElapsedMinute,
   ElapsedSecond,
-  CjkWeekday,   // "aaa" (一), "aaaa" (星期一)
+  CjkWeekday,  // "aaa" (一), "aaaa" (星期一)
 };
 
 struct NumberFormat::Token {
@@ -54,14 +54,14 @@ struct NumberFormat::Section {
   Op op = Op::None;
   double operand = 0;
   bool date = false;
-  bool text = false;      // holds "@"
-  bool general = false;   // holds "General"
+  bool text = false;     // holds "@"
+  bool general = false;  // holds "General"
   bool grouping = false;
-  int scale = 0;          // each trailing comma divides by 1000
+  int scale = 0;  // each trailing comma divides by 1000
   int percents = 0;
   bool scientific = false;
   bool fraction = false;
-  int numerals = 0;       // [DBNum1]..[DBNum3]: Chinese numerals instead of digits
+  int numerals = 0;  // [DBNum1]..[DBNum3]: Chinese numerals instead of digits
 };
 
 using Token = NumberFormat::Token;

@@ -61,10 +61,14 @@ std::optional<WindowGeometry> ParseWindowGeometry(std::string_view text) {
     }
     auto number = ParseInt(value);
     if (!number) continue;
-    if (key == "width") g.width = *number;
-    else if (key == "height") g.height = *number;
-    else if (key == "x") x = number;
-    else if (key == "y") y = number;
+    if (key == "width")
+      g.width = *number;
+    else if (key == "height")
+      g.height = *number;
+    else if (key == "x")
+      x = number;
+    else if (key == "y")
+      y = number;
   }
   if (g.width <= 0 || g.height <= 0) return std::nullopt;
   if (x && y) {

@@ -261,9 +261,12 @@ struct Workbook::Impl {
       h.error = "workbook part " + part + " holds more than " + std::to_string(max_bytes) + " bytes of shared strings";
     };
     h.start = [&](std::string_view name, const XML_Char**) {
-      if (name == "si") current.clear();
-      else if (name == "rPh") ++phonetic;
-      else if (name == "t") in_t = phonetic == 0;
+      if (name == "si")
+        current.clear();
+      else if (name == "rPh")
+        ++phonetic;
+      else if (name == "t")
+        in_t = phonetic == 0;
     };
     h.end = [&](std::string_view name) {
       if (!h.error.empty()) return;
@@ -344,7 +347,8 @@ Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path, W
     return Lib::Fail("cannot open workbook " + path + ": " + text);
   }
   std::map<std::string, std::string> root_ids, root_types;
-  if (auto st = impl->ReadRelationships("_rels/.rels", "", root_ids, root_types); !st) return std::unexpected(st.error());
+  if (auto st = impl->ReadRelationships("_rels/.rels", "", root_ids, root_types); !st)
+    return std::unexpected(st.error());
   std::string workbook_part = root_types.count("officeDocument") ? root_types["officeDocument"] : "xl/workbook.xml";
   if (!impl->Has(workbook_part)) return Lib::Fail("not a workbook: " + path + " has no " + workbook_part);
   std::string dir = DirOf(workbook_part);
@@ -353,7 +357,8 @@ Lib::Result<std::unique_ptr<Workbook>> Workbook::Open(const std::string& path, W
   if (auto st = impl->ReadRelationships(rels_part, dir, ids, types); !st) return std::unexpected(st.error());
   if (auto st = impl->ReadWorkbook(workbook_part, ids); !st) return std::unexpected(st.error());
   if (types.count("sharedStrings") && impl->Has(types["sharedStrings"]))
-    if (auto st = impl->ReadSharedStrings(types["sharedStrings"], limits.shared_string_bytes); !st) return std::unexpected(st.error());
+    if (auto st = impl->ReadSharedStrings(types["sharedStrings"], limits.shared_string_bytes); !st)
+      return std::unexpected(st.error());
   if (types.count("styles") && impl->Has(types["styles"]))
     if (auto st = impl->ReadStyles(types["styles"]); !st) return std::unexpected(st.error());
   return std::unique_ptr<Workbook>(new Workbook(std::move(impl)));
@@ -384,7 +389,7 @@ struct SheetRows::Impl {
   bool fed_last = false;   // the final buffer went to the parser
   bool suspended = false;  // stopped after a row; resume before feeding more
   bool finished = false;
-  std::string error;       // our own complaint, when we stop the parser
+  std::string error;  // our own complaint, when we stop the parser
 
   // Parse state.
   int depth_in_data = 0;  // inside <sheetData>
@@ -448,7 +453,8 @@ struct SheetRows::Impl {
     if (!depth_in_data) return;
     if (name == "row") {
       int64_t r = ParseIndex(Attr(atts, "r"), last_parsed_row + 1);
-      if (r <= last_parsed_row || r < 1 || r > kMaxRows) return Stop("row " + std::to_string(r) + " out of order in " + part);
+      if (r <= last_parsed_row || r < 1 || r > kMaxRows)
+        return Stop("row " + std::to_string(r) + " out of order in " + part);
       in_row = true;
       row_number = last_parsed_row = r;
       col = -1;

@@ -57,7 +57,8 @@ Lib::Result<std::string> FindChineseFont() {
     FcCharSet* chars = nullptr;
     FcChar8* family = nullptr;
     if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch) continue;
-    if (FcCharSetIsSubset(sample.get(), chars) && FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+    if (FcCharSetIsSubset(sample.get(), chars) &&
+        FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
       found = reinterpret_cast<const char*>(family);
   }
   FcConfigDestroy(config);

@@ -13,10 +13,14 @@ namespace {
 
 GtkMessageType MessageType(Platform::MessageKind kind) {
   switch (kind) {
-    case Platform::MessageKind::Question: return GTK_MESSAGE_QUESTION;
-    case Platform::MessageKind::Warning: return GTK_MESSAGE_WARNING;
-    case Platform::MessageKind::Error: return GTK_MESSAGE_ERROR;
-    case Platform::MessageKind::Info: break;
+    case Platform::MessageKind::Question:
+      return GTK_MESSAGE_QUESTION;
+    case Platform::MessageKind::Warning:
+      return GTK_MESSAGE_WARNING;
+    case Platform::MessageKind::Error:
+      return GTK_MESSAGE_ERROR;
+    case Platform::MessageKind::Info:
+      break;
   }
   return GTK_MESSAGE_INFO;
 }
@@ -39,9 +43,9 @@ Lib::Result<std::string> GtkRuntime::FileDialog(const Platform::FileDialogOption
                                                 GtkFileChooserAction action) {
   return CallOnMain<Lib::Result<std::string>>([&]() -> Lib::Result<std::string> {
     const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(options.title.c_str(), window_, action, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open",
-                                                    GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(options.title.c_str(), window_, action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                    save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     const auto settings = Platform::DialogSettingsFile();
@@ -85,10 +89,14 @@ Lib::Result<std::string> GtkRuntime::MessageDialog(const Platform::MessageDialog
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     switch (response) {
-      case GTK_RESPONSE_YES: return std::string("Yes");
-      case GTK_RESPONSE_NO: return std::string("No");
-      case GTK_RESPONSE_OK: return std::string("Ok");
-      default: return std::string();
+      case GTK_RESPONSE_YES:
+        return std::string("Yes");
+      case GTK_RESPONSE_NO:
+        return std::string("No");
+      case GTK_RESPONSE_OK:
+        return std::string("Ok");
+      default:
+        return std::string();
     }
   });
 }

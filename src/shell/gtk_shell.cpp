@@ -69,10 +69,10 @@ class DesktopWindow {
     RememberWindowPlace(window_, kWidth, kHeight);
     runtime_ = std::make_unique<GtkRuntime>(window_);
     host_ = std::make_unique<app::BridgeHost>(app_, *runtime_, app::AssetOrigin{"dalvero://app", ""});
-    sink_ = runtime_->Events().AddSink([this](const std::string& name, const nlohmann::json& values,
-                                              const void* origin) {
-      if (origin != this) Evaluate(app::WindowEventScript(name, values));
-    });
+    sink_ =
+        runtime_->Events().AddSink([this](const std::string& name, const nlohmann::json& values, const void* origin) {
+          if (origin != this) Evaluate(app::WindowEventScript(name, values));
+        });
 
     context_ = NewWebContext();
     webkit_web_context_register_uri_scheme(

@@ -2,10 +2,10 @@
 // the program lives below src/shell/.
 #pragma once
 
+#include <gtk/gtk.h>
+
 #include <optional>
 #include <string>
-
-#include <gtk/gtk.h>
 
 #include "app/launch_file.h"
 #include "lib/result.h"

@@ -1,10 +1,10 @@
 // Runs work on the GTK main thread, from any thread.
 #pragma once
 
+#include <glib.h>
+
 #include <functional>
 #include <future>
-
-#include <glib.h>
 
 namespace shell {
 

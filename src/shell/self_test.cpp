@@ -37,21 +37,36 @@ constexpr const char* kPageKept =
 
 const char* ActionName(WebKitContextMenuAction action) {
   switch (action) {
-    case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK: return "Back";
-    case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD: return "Forward";
-    case WEBKIT_CONTEXT_MENU_ACTION_STOP: return "Stop";
-    case WEBKIT_CONTEXT_MENU_ACTION_RELOAD: return "Reload";
-    case WEBKIT_CONTEXT_MENU_ACTION_COPY: return "Copy";
-    case WEBKIT_CONTEXT_MENU_ACTION_CUT: return "Cut";
-    case WEBKIT_CONTEXT_MENU_ACTION_PASTE: return "Paste";
-    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT: return "Paste as plain text";
-    case WEBKIT_CONTEXT_MENU_ACTION_DELETE: return "Delete";
-    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL: return "Select all";
-    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: return "Inspect";
-    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI: return "Emoji";
-    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE: return "Unicode";
-    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS: return "Input methods";
-    default: return nullptr;
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+      return "Back";
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+      return "Forward";
+    case WEBKIT_CONTEXT_MENU_ACTION_STOP:
+      return "Stop";
+    case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+      return "Reload";
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      return "Copy";
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+      return "Cut";
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+      return "Paste";
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+      return "Paste as plain text";
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+      return "Delete";
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+      return "Select all";
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+      return "Inspect";
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+      return "Emoji";
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+      return "Unicode";
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+      return "Input methods";
+    default:
+      return nullptr;
   }
 }
 
@@ -190,12 +205,15 @@ void SelfTest::Finish(std::string error) { done_(std::move(error)); }
 
 void SelfTest::After(unsigned milliseconds, std::function<void()> next) {
   auto* work = new std::function<void()>(std::move(next));
-  g_timeout_add(milliseconds, [](gpointer data) -> gboolean {
-    auto* w = static_cast<std::function<void()>*>(data);
-    (*w)();
-    delete w;
-    return G_SOURCE_REMOVE;
-  }, work);
+  g_timeout_add(
+      milliseconds,
+      [](gpointer data) -> gboolean {
+        auto* w = static_cast<std::function<void()>*>(data);
+        (*w)();
+        delete w;
+        return G_SOURCE_REMOVE;
+      },
+      work);
 }
 
 }  // namespace shell

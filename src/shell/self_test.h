@@ -6,10 +6,10 @@
 // screenshot. Main thread only.
 #pragma once
 
+#include <webkit2/webkit2.h>
+
 #include <functional>
 #include <string>
-
-#include <webkit2/webkit2.h>
 
 namespace shell {
 
