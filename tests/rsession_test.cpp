@@ -64,9 +64,10 @@ TEST_F(RSessionTest, LoginAndTokenCompareExactly) {
   EXPECT_FALSE(rs_.CheckLogin("qov", pw + "x"));
   EXPECT_FALSE(rs_.CheckLogin("qov", pw.substr(1)));
   EXPECT_TRUE(rs_.CheckToken(rs_.GetToken()));
-  std::string upper = rs_.GetToken();
-  for (auto& c : upper) c = static_cast<char>(std::toupper(c));
-  EXPECT_FALSE(rs_.CheckToken(upper));
+  // A drawn token may hold no letter at all, so case is checked on a fixed one.
+  rs_.ResetRSession("4a4b4c30313233344d4e4f5051525354");
+  EXPECT_TRUE(rs_.CheckToken("4a4b4c30313233344d4e4f5051525354"));
+  EXPECT_FALSE(rs_.CheckToken("4A4B4C30313233344D4E4F5051525354"));
   auto wrong = rs_.GetCookie("qov", "nope");
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().text, "username or passwd failed");
