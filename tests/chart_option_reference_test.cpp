@@ -73,7 +73,9 @@ TEST_F(ChartOptionReferenceTest, EveryDocumentTheEditorOffersIsCarriedAndDescrib
     for (const auto& [path, entry] : document.items()) {
       ASSERT_TRUE(entry.contains("desc") && entry["desc"].is_string() && !entry["desc"].get<std::string>().empty())
           << name << " " << path;
-      if (entry.contains("uiControl")) EXPECT_TRUE(entry["uiControl"]["type"].is_string()) << name << " " << path;
+      if (entry.contains("uiControl")) {
+        EXPECT_TRUE(entry["uiControl"]["type"].is_string()) << name << " " << path;
+      }
     }
   }
 }

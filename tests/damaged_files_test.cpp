@@ -42,7 +42,9 @@ class DamagedFilesTest : public testing::Test {
     auto r = app::OperationCatalogue::Instance().Call(app, name, args);
     EXPECT_TRUE(r) << r.error().text;
     // What browser mode would send: it must serialise without replacement.
-    if (r) EXPECT_NO_THROW(r->dump());
+    if (r) {
+      EXPECT_NO_THROW(r->dump());
+    }
     return r ? *r : json();
   }
 

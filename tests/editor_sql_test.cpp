@@ -130,6 +130,27 @@ TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
   EXPECT_TRUE(store->Clear());
 }
 
+// An in-memory store keeps its page size; an image of another one is refused
+// in words a user can act on.
+TEST_F(EditorSQLTest, RestoreOfAnImageWithOtherPagesChangesNothing) {
+  auto store = NewStore();
+  AddSheet(store->Lock(), "eimport", "esheet", "kept");
+  const Table before = Content(store->Lock());
+
+  sqlite3* other = nullptr;
+  const auto other_path = tmp_.path() / "small-pages.db";
+  ASSERT_EQ(sqlite3_open(other_path.c_str(), &other), SQLITE_OK);
+  Exec(other, "PRAGMA page_size = 1024");
+  Exec(other, kMediaSchema);
+  Exec(other, kVolumeSchema);
+  sqlite3_close(other);
+
+  auto restored = store->Restore(store_test::ReadFile(other_path));
+  ASSERT_FALSE(restored);
+  EXPECT_EQ(restored.error().text, "database image: pages of 1024 bytes, the store's are 4096 bytes");
+  EXPECT_EQ(Content(store->Lock()), before);
+}
+
 // The images live in memory: a temporary folder that is gone is no obstacle.
 TEST_F(EditorSQLTest, BackupAndRestoreNeedNoTempFolder) {
   auto store = NewStore();

@@ -50,7 +50,9 @@ class EditorXlsxMergeTest : public ::testing::Test {
     auto st = importer.UpdateDataToDB(targets, *store_, replace);
     auto idle = store_->TryLock();
     EXPECT_TRUE(idle.has_value()) << "lock left held";
-    if (idle) EXPECT_TRUE(sqlite3_get_autocommit(*idle)) << "transaction left open";
+    if (idle) {
+      EXPECT_TRUE(sqlite3_get_autocommit(*idle)) << "transaction left open";
+    }
     return st;
   }
 

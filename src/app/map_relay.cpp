@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/operation_answers.h"
+#include "lib/ascii_case.h"
 #include "lib/percent_encoding.h"
 #include "platform/http_get.h"
 
@@ -18,10 +19,10 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     text.replace(at, from.size(), to);
 }
 
-bool OnDomain(std::string host, std::string domain) {
-  if (domain.empty()) return false;
-  for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (auto& c : domain) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+bool OnDomain(std::string_view host_as_sent, std::string_view domain_as_set) {
+  if (domain_as_set.empty()) return false;
+  std::string host = Lib::AsciiLower(host_as_sent);
+  std::string domain = Lib::AsciiLower(domain_as_set);
   if (host == domain) return true;
   return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include "lib/ascii_case.h"
+
 namespace app {
 
 namespace {
@@ -26,8 +28,7 @@ std::string MediaType(const httplib::Request& req) {
   std::string type = req.get_header_value("Content-Type");
   type = type.substr(0, type.find(';'));
   while (!type.empty() && type.back() == ' ') type.pop_back();
-  for (auto& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return type;
+  return Lib::AsciiLower(type);
 }
 
 struct FileCloser {

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "app/remote_routes.h"
+#include "lib/ascii_case.h"
 
 namespace app {
 
@@ -28,21 +29,16 @@ std::string SessionCookie(const httplib::Request& req) {
   return {};
 }
 
-std::string Lower(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 bool FromForeignOrigin(const httplib::Request& req) {
   if (req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS") return false;
   if (!req.has_header("Origin")) return false;  // not sent by a page: an outside program
-  std::string origin = Lower(req.get_header_value("Origin"));
+  std::string origin = Lib::AsciiLower(req.get_header_value("Origin"));
   constexpr std::string_view kScheme = "http://";
   // "null" (sandboxed or local pages) and other schemes are foreign too.
   if (!origin.starts_with(kScheme)) return true;
-  return origin.substr(kScheme.size()) != Lower(req.get_header_value("Host"));
+  return origin.substr(kScheme.size()) != Lib::AsciiLower(req.get_header_value("Host"));
 }
 
 void RefuseForeignOrigin(httplib::Response& res) {

@@ -1,26 +1,12 @@
 #include "app/remote_sheet_upload.h"
 
-#include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
-#include <string_view>
 
 #include "editor/editor_xlsx.h"
 #include "editor/push_log.h"
+#include "lib/ascii_case.h"
 
 namespace app {
-
-namespace {
-
-// In any case: workbooks saved on other systems often end in ".XLSX".
-bool EndsInXlsx(const std::string& name) {
-  constexpr std::string_view kExtension = ".xlsx";
-  if (name.size() < kExtension.size()) return false;
-  return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-}  // namespace
 
 std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form, const std::string& source) {
   auto file = form.File("File");
@@ -30,8 +16,9 @@ std::string UpdateSheetsFromUpload(App& app, const RemoteForm& form, const std::
   bool replace = FieldReadsTrue(form.Value("replace"));
 
   // The copy gets a private name in this run's folder; the sender's name only
-  // decides whether it counts as a workbook, which the importer then checks.
-  auto path = NewUploadFile(EndsInXlsx((*file)->name) ? ".xlsx" : "");
+  // decides whether it counts as a workbook (in any letter case: workbooks
+  // saved on other systems often end in ".XLSX"), which the importer checks.
+  auto path = NewUploadFile(Lib::LowerExtension((*file)->name) == ".xlsx" ? ".xlsx" : "");
   if (!path) return path.error().text;
   RemoveOnExit copy(*path);
   if (auto saved = (*file)->SaveAs(*path); !saved) return saved.error().text;

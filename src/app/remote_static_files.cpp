@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/remote_routes.h"
+#include "lib/ascii_case.h"
 #include "lib/media_type.h"
 #include "platform/carried_files.h"
 
@@ -24,8 +25,7 @@ std::string SniffContentType(std::string_view data) {
   if (data.starts_with("\xff\xd8\xff")) return "image/jpeg";
   if (data.starts_with("GIF87a") || data.starts_with("GIF89a")) return "image/gif";
   if (data.starts_with("%PDF-")) return "application/pdf";
-  std::string head;
-  for (char c : data.substr(0, 16)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string head = Lib::AsciiLower(data.substr(0, 16));
   auto start = head.find_first_not_of(" \t\r\n");
   if (start != std::string::npos && (head.compare(start, 9, "<!doctype") == 0 || head.compare(start, 5, "<html") == 0))
     return "text/html; charset=utf-8";

@@ -1,10 +1,10 @@
 #include "editor/editor_xlsx.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
+#include "lib/ascii_case.h"
 #include "lib/random_text.h"
 #include "lib/sheet_row_insert.h"
 #include "lib/sql_text.h"
@@ -14,25 +14,11 @@ namespace Editor {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The extension starts at the last full stop after the last path separator;
-// letter case does not count ("REPORT.XLSX" is a workbook too).
-std::string Extension(const std::string& path) {
-  std::size_t sep = path.find_last_of("/\\");
-  std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return "";
-  return Lower(path.substr(dot));
-}
-
 // The last path element without any ".xlsx" in it, of any letter case.
 std::string BaseName(const std::string& path) {
   std::size_t sep = path.find_last_of("/\\");
   std::string base = sep == std::string::npos ? path : path.substr(sep + 1);
-  for (std::size_t at; (at = Lower(base).find(".xlsx")) != std::string::npos;) base.erase(at, 5);
+  for (std::size_t at; (at = Lib::AsciiLower(base).find(".xlsx")) != std::string::npos;) base.erase(at, 5);
   return base;
 }
 
@@ -41,7 +27,8 @@ void Rollback(sqlite3* db) { (void)Lib::Exec(db, "ROLLBACK"); }
 }  // namespace
 
 Lib::Status EditorXlsx::Open(const std::string& path) {
-  if (Extension(path) != ".xlsx") return Lib::Fail("不是.xlsx格式文件");
+  // Letter case does not count: "REPORT.XLSX" is a workbook too.
+  if (Lib::LowerExtension(path) != ".xlsx") return Lib::Fail("不是.xlsx格式文件");
   auto opened = Platform::Workbook::Open(path);
   if (!opened) return std::unexpected(opened.error());
   workbook = std::move(*opened);

@@ -28,6 +28,14 @@ std::string MemoryDatabaseUri() {
 
 constexpr sqlite3_int64 kReadPiece = sqlite3_int64{1} << 30;
 
+Result<sqlite3_int64> PageSize(sqlite3* db) {
+  auto pragma = Statement::Prepare(db, "PRAGMA main.page_size");
+  if (!pragma) return std::unexpected(pragma.error());
+  auto row = pragma->Step();
+  if (!row) return std::unexpected(row.error());
+  return *row ? sqlite3_column_int64(pragma->get(), 0) : 0;
+}
+
 }  // namespace
 
 Result<DatabaseImage> BackupDatabase(sqlite3* db) {
@@ -79,6 +87,15 @@ Result<OpenedImage> OpenedImage::Open(std::string_view bytes) {
 }
 
 Status RestoreDatabase(const OpenedImage& image, sqlite3* dest) {
+  // SQLite cannot change the page size of an in-memory database that holds
+  // tables, and would only say "attempt to write a readonly database".
+  auto image_page = PageSize(image.db());
+  if (!image_page) return std::unexpected(image_page.error());
+  auto dest_page = PageSize(dest);
+  if (!dest_page) return std::unexpected(dest_page.error());
+  if (*image_page != *dest_page)
+    return Fail("database image: pages of " + std::to_string(*image_page) + " bytes, the store's are " +
+                std::to_string(*dest_page) + " bytes");
   // All pages in one step; an error of the step is reported by the finish.
   sqlite3_backup* backup = sqlite3_backup_init(dest, "main", image.db(), "main");
   if (backup == nullptr) return Fail(sqlite3_errmsg(dest));

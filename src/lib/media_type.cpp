@@ -1,11 +1,12 @@
 #include "lib/media_type.h"
 
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <utility>
+
+#include "lib/ascii_case.h"
 
 namespace Lib {
 
@@ -39,12 +40,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 23> kFixedTy
 
 constexpr const char* kSystemTypesFile = "/etc/mime.types";
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string ReadSystemTypes() {
   std::ifstream in(kSystemTypesFile, std::ios::binary);
   if (!in) return {};
@@ -71,7 +66,7 @@ Result<std::string> MediaTypeTable::Lookup(std::string_view name) const {
   if (at == std::string_view::npos || name[at] != '.') return Fail("未知文件扩展名");
   std::string_view ext = name.substr(at);
   if (auto it = types_.find(std::string(ext)); it != types_.end()) return it->second;
-  if (auto it = types_.find(Lower(ext)); it != types_.end()) return it->second;
+  if (auto it = types_.find(AsciiLower(ext)); it != types_.end()) return it->second;
   return Fail("未知mime类型");
 }
 
