@@ -109,46 +109,34 @@ TEST_F(EditorSQLTest, RestoreOfBytesThatAreNoDatabaseChangesNothing) {
 }
 
 // SQLite reads an empty file, or any database, as a valid source; only an
-// image with the store's own tables may replace the store.
+// image with the store's own tables may replace the store. An in-memory
+// store keeps its page size, so an image with other pages is refused too.
 TEST_F(EditorSQLTest, RestoreOfADatabaseThatIsNoStoreImageChangesNothing) {
   auto store = NewStore();
   AddSheet(store->Lock(), "eimport", "esheet", "kept");
   const Table before = Content(store->Lock());
 
-  sqlite3* other = nullptr;
-  const auto other_path = tmp_.path() / "other.db";
-  ASSERT_EQ(sqlite3_open(other_path.c_str(), &other), SQLITE_OK);
-  Exec(other, "CREATE TABLE VOLUME (x)");
-  sqlite3_close(other);
-
-  for (const std::string& image : {std::string(), store_test::ReadFile(other_path)}) {
+  auto database = [&](const std::string& name, std::initializer_list<const char*> statements) {
+    sqlite3* other = nullptr;
+    const auto path = tmp_.path() / name;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    for (const char* sql : statements) Exec(other, sql);
+    sqlite3_close(other);
+    return store_test::ReadFile(path);
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(), "数据库文件缺少MEDIA或VOLUME表"},
+      {database("other.db", {"CREATE TABLE VOLUME (x)"}), "数据库文件缺少MEDIA或VOLUME表"},
+      {database("small-pages.db", {"PRAGMA page_size = 1024", kMediaSchema, kVolumeSchema}),
+       "database image: pages of 1024 bytes, the store's are 4096 bytes"},
+  };
+  for (const auto& [image, error] : cases) {
     auto restored = store->Restore(image);
     ASSERT_FALSE(restored);
-    EXPECT_EQ(restored.error().text, "数据库文件缺少MEDIA或VOLUME表");
+    EXPECT_EQ(restored.error().text, error);
     EXPECT_EQ(Content(store->Lock()), before);
   }
   EXPECT_TRUE(store->Clear());
-}
-
-// An in-memory store keeps its page size; an image of another one is refused
-// in words a user can act on.
-TEST_F(EditorSQLTest, RestoreOfAnImageWithOtherPagesChangesNothing) {
-  auto store = NewStore();
-  AddSheet(store->Lock(), "eimport", "esheet", "kept");
-  const Table before = Content(store->Lock());
-
-  sqlite3* other = nullptr;
-  const auto other_path = tmp_.path() / "small-pages.db";
-  ASSERT_EQ(sqlite3_open(other_path.c_str(), &other), SQLITE_OK);
-  Exec(other, "PRAGMA page_size = 1024");
-  Exec(other, kMediaSchema);
-  Exec(other, kVolumeSchema);
-  sqlite3_close(other);
-
-  auto restored = store->Restore(store_test::ReadFile(other_path));
-  ASSERT_FALSE(restored);
-  EXPECT_EQ(restored.error().text, "database image: pages of 1024 bytes, the store's are 4096 bytes");
-  EXPECT_EQ(Content(store->Lock()), before);
 }
 
 // The images live in memory: a temporary folder that is gone is no obstacle.
