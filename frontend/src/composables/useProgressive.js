@@ -6,14 +6,11 @@
 // once and taken down a part per frame.
 import { computed, onBeforeUnmount, ref, shallowRef, watch } from 'vue'
 import { withLeaving } from './leavingEntries.js'
+import { createPace } from './pace.js'
 
 // Additions up to this many show at once (a paste, a drop); larger ones
 // start with a few per frame. Removals up to this many go at once.
 const CHUNK = 10
-const FIRST_CHUNK = 4
-const MIN_CHUNK = 1
-const MAX_CHUNK = 40
-const FRAME_MS = 16
 
 // drawing: optional, the renderer host's drawing(); while entries are still
 // to come the page counts as not drawn, so its picture waits for them.
@@ -22,7 +19,7 @@ const FRAME_MS = 16
 // of them has left the list and is only waiting to be taken down.
 export function useProgressive(list, drawing, key = null) {
   const limit = ref(CHUNK)
-  let chunk = FIRST_CHUNK
+  const pace = createPace({ first: 4, min: 1, max: 40 })
   let frame = 0
   let lastFrame = 0
   let growing = null
@@ -33,11 +30,8 @@ export function useProgressive(list, drawing, key = null) {
     growing = null
   }
   const grow = (now) => {
-    const spent = now - lastFrame
+    limit.value += pace.next(now - lastFrame)
     lastFrame = now
-    if (spent > 2 * FRAME_MS) chunk = Math.max(MIN_CHUNK, Math.floor(chunk / 2))
-    else if (spent < 1.25 * FRAME_MS) chunk = Math.min(MAX_CHUNK, Math.ceil(chunk * 1.5))
-    limit.value += chunk
     if (limit.value < list.value.length) frame = requestAnimationFrame(grow)
     else stop()
   }
@@ -52,7 +46,7 @@ export function useProgressive(list, drawing, key = null) {
       // Removals and small additions show at once.
       if (length - before <= CHUNK) limit.value = Math.max(limit.value, length)
       else if (!frame) {
-        limit.value = before + chunk
+        limit.value = before + pace.current()
         start()
       }
     },

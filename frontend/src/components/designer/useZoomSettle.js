@@ -7,11 +7,13 @@
 import { computed, nextTick, onBeforeUnmount, ref, shallowReactive, toRaw, watch } from 'vue'
 import { zoomedPlacement } from '../../model/zoom.js'
 import { holdChartJobs } from '../../renderers/chartQueue.js'
+import { createPace } from '../../composables/pace.js'
 
 // The zoom rests once no step came for this long.
 const REST_MS = 200
-// Frames redrawn per animation frame.
-const SLICE = 20
+// Frames redrawn per animation frame: from 10, fewer while frames run
+// long, more while they are short.
+const PACE = { first: 10, min: 4, max: 40 }
 
 function place(el, placement) {
   el.style.scale = placement ? String(placement.scale) : ''
@@ -36,6 +38,8 @@ export function useZoomSettle(store, stage, drawing) {
   // The page counts as not drawn and charts wait until every frame has
   // caught up.
   let drawn = null
+  let pace = null
+  let lastFrame = 0
   let chartsHeld = null
 
   const zoomOf = (id) => drawnAt.get(id) ?? baseline
@@ -74,6 +78,8 @@ export function useZoomSettle(store, stage, drawing) {
     baseline = zoom
     stageZoom.value = zoom
     if (waiting.length) {
+      pace = createPace(PACE)
+      lastFrame = performance.now()
       drawn ??= drawing?.() ?? null
       chartsHeld ??= holdChartJobs()
       frame = requestAnimationFrame(redrawSome)
@@ -92,9 +98,10 @@ export function useZoomSettle(store, stage, drawing) {
     nextTick(() => part.forEach(({ el }) => place(el, null)))
   }
 
-  function redrawSome() {
+  function redrawSome(now) {
     frame = 0
-    redraw(waiting.splice(0, SLICE))
+    redraw(waiting.splice(0, pace.next(now - lastFrame)))
+    lastFrame = now
     if (waiting.length) frame = requestAnimationFrame(redrawSome)
     else done()
   }
