@@ -4,7 +4,7 @@ import { layerOrder, restacked } from './layers.js'
 import { boxLine, neighbourGaps, snapBox } from './snapping.js'
 import { snappedResize, startResize } from './resize.js'
 import { distributed } from './distribute.js'
-import { fitZoom, wheelZoom } from './zoom.js'
+import { fitZoom, wheelZoom, zoomedPlacement } from './zoom.js'
 import { boundingBox } from './boxes.js'
 import { createComponent } from './types.js'
 
@@ -200,4 +200,28 @@ describe('zoom', () => {
     [32, 3, 30],
     [50, 0, 50],
   ])('wheel from %i by %i gives %i', (from, delta, to) => expect(wheelZoom(from, delta)).toBe(to))
+  // The frame still laid out at the old zoom, scaled about its centre and
+  // moved, covers the box its record now holds.
+  it.each([
+    [{ left: 40, top: 20, width: 100, height: 50 }, 30, 35],
+    [{ left: 0, top: 0, width: 10, height: 10 }, 60, 30],
+    [{ left: 300, top: 90, width: 12, height: 400 }, 100, 30],
+    [{ left: 5, top: 5, width: 20, height: 20 }, 50, 50],
+  ])('a frame of %o drawn at %i is shown where zoom %i puts it', (box, drawnAt, shownAt) => {
+    const { scale, dx, dy } = zoomedPlacement(box, drawnAt, shownAt)
+    const r = drawnAt / shownAt
+    const drawn = { left: box.left * r, top: box.top * r, width: box.width * r, height: box.height * r }
+    const cx = drawn.left + drawn.width / 2
+    const cy = drawn.top + drawn.height / 2
+    const shown = (x, y) => [cx + (x - cx) * scale + dx, cy + (y - cy) * scale + dy]
+    const [left, top] = shown(drawn.left, drawn.top)
+    const [right, bottom] = shown(drawn.left + drawn.width, drawn.top + drawn.height)
+    for (const [got, want] of [
+      [left, box.left],
+      [top, box.top],
+      [right, box.left + box.width],
+      [bottom, box.top + box.height],
+    ])
+      expect(got).toBeCloseTo(want, 9)
+  })
 })

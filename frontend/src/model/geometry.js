@@ -1,13 +1,14 @@
 const BOX = ['top', 'left', 'width', 'height']
 
 // Stored geometry is in canvas pixels at the document's zoom; a zoom change
-// rewrites every top-level box, in place: only the four numbers of each box
-// change, so a frame moves and resizes without its content being handed new
-// records. Group members are in percent and stay.
+// rewrites every top-level box. Each component gets a new outer style
+// record, so one still holding the old one keeps the box it was drawn with.
+// Group members are in percent and stay.
 export function rescaleViews(views, fromScale, toScale) {
   for (const page of views) {
     for (const c of page.components) {
-      for (const k of BOX) c.style[k] = (c.style[k] / (fromScale / 100)) * (toScale / 100)
+      const box = Object.fromEntries(BOX.map((k) => [k, (c.style[k] / (fromScale / 100)) * (toScale / 100)]))
+      c.style = { ...c.style, ...box }
     }
   }
 }

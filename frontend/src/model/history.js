@@ -2,20 +2,51 @@
 // view (pages, their order, the canvas record and the map key), so that page
 // and canvas edits undo in the order they were made.
 //
-// A step holds copies of the pages. Copies are shared between steps while a
-// page stays equal, so a long history of small edits costs little. Stored
+// A step holds copies of the pages. Copies of pages and of their components
+// are shared between steps while they stay equal, so a long history of small
+// edits costs little and an edit copies only what it changed. Stored
 // geometry depends on the zoom, which is a way of looking at the view and not
 // an edit: restored pages are rescaled to the zoom in force.
 import cloneDeep from 'lodash/cloneDeep.js'
 import isEqual from 'lodash/isEqual.js'
 import { rescaleViews } from './geometry.js'
+import { sharedCopy } from './sharedCopy.js'
 
 export function createHistory() {
   return { steps: [], index: -1 }
 }
 
-// A copy of `value`, or `previous` itself when that is equal to it.
-const shared = (previous, value) => (previous !== undefined && isEqual(previous, value) ? previous : cloneDeep(value))
+// Every component of the pages, group members too, by id.
+function componentsById(views = []) {
+  const found = new Map()
+  const visit = (list) =>
+    list.forEach((c) => {
+      found.set(c.id, c)
+      if (c.components) visit(c.components)
+    })
+  views.forEach((p) => visit(p.components))
+  return found
+}
+
+// The restored pages, where every page and component equal to the one shown
+// now is the shown record itself: an undo replaces only what it changes,
+// so the canvas redraws only that.
+export function keepUnchanged(shown, restored) {
+  const pages = new Map(shown.map((p) => [p.id, p]))
+  return restored.map((page) => {
+    const before = pages.get(page.id)
+    if (!before) return page
+    if (isEqual(before, page)) return before
+    const components = new Map(before.components.map((c) => [c.id, c]))
+    return {
+      ...page,
+      components: page.components.map((c) => {
+        const b = components.get(c.id)
+        return b && isEqual(b, c) ? b : c
+      }),
+    }
+  })
+}
 
 // doc: { views, canvas, baiduKey, current } (current: the shown page's id).
 // `key` names a run of edits that make one step (typing in one field): a
@@ -24,9 +55,10 @@ const shared = (previous, value) => (previous !== undefined && isEqual(previous,
 export function record(history, doc, key = null) {
   const last = history.steps[history.index]
   const byId = new Map((last?.views ?? []).map((p) => [p.id, p]))
+  const known = componentsById(last?.views)
   const step = {
-    views: doc.views.map((p) => shared(byId.get(p.id), p)),
-    canvas: shared(last?.canvas, doc.canvas),
+    views: doc.views.map((p) => sharedCopy(byId.get(p.id), p, known)),
+    canvas: sharedCopy(last?.canvas, doc.canvas),
     baiduKey: doc.baiduKey,
     current: doc.current,
     key,

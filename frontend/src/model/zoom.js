@@ -18,3 +18,12 @@ export function wheelZoom(scale, deltaY) {
   if (deltaY === 0) return scale
   return clamp(scale + (deltaY < 0 ? WHEEL_STEP : -WHEEL_STEP))
 }
+
+// How a frame laid out at zoom `drawnAt` is shown at zoom `shownAt` without
+// laying it out again: scaled about its own centre and moved so that the
+// centre lands where the zoom puts it. box: its record's box, at `shownAt`.
+export function zoomedPlacement(box, drawnAt, shownAt) {
+  const k = shownAt / drawnAt
+  const centre = (start, length) => ((start + length / 2) * drawnAt) / shownAt
+  return { scale: k, dx: (k - 1) * centre(box.left, box.width), dy: (k - 1) * centre(box.top, box.height) }
+}

@@ -7,10 +7,11 @@ const QUIET_MS = 150
 const pending = new Map()
 let timer = 0
 let running = false
+let holds = 0
 
 function runNext() {
   const next = pending.entries().next()
-  if (next.done) {
+  if (next.done || holds > 0) {
     running = false
     return
   }
@@ -27,12 +28,29 @@ function runNext() {
 export function queueChartJob(key, job) {
   pending.delete(key)
   pending.set(key, job)
-  if (running) return
+  if (!running) schedule()
+}
+
+function schedule() {
   clearTimeout(timer)
   timer = setTimeout(() => {
+    if (holds > 0) return
     running = true
     runNext()
   }, QUIET_MS)
+}
+
+// While held (frames are still being redrawn after a zoom) jobs wait; the
+// last release lets them run after the quiet time. Returns the release.
+export function holdChartJobs() {
+  holds += 1
+  let released = false
+  return () => {
+    if (released) return
+    released = true
+    holds -= 1
+    if (holds === 0 && !running && pending.size) schedule()
+  }
 }
 
 export function dropChartJobs(key) {

@@ -6,7 +6,7 @@ import set from 'lodash/set.js'
 import { markRaw, toRaw } from 'vue'
 import { rescaleViews } from '../model/geometry.js'
 import { findComponent } from '../model/pages.js'
-import { createHistory, record, step } from '../model/history.js'
+import { createHistory, keepUnchanged, record, step } from '../model/history.js'
 import { newPage } from '../model/records.js'
 import { resetFirstPage } from '../model/document.js'
 
@@ -80,10 +80,13 @@ export default {
   setCanvasField(state, { key, value }) {
     state.canvas[key] = value
   },
+  // The records take the new geometry at once, but quietly: redrawing two
+  // hundred frames in one go stalls the page, so the canvas shows the zoom
+  // as a transform and redraws its frames a few at a time (renewStyles).
   setScale(state, scale) {
     const from = state.canvas.scale
     if (from === scale) return
-    rescaleViews(state.kaViews, from, scale)
+    rescaleViews(toRaw(state.kaViews), from, scale)
     state.canvas.scale_backup = from
     state.canvas.scale = scale
   },
@@ -152,6 +155,14 @@ export default {
       if (Object.hasOwn(styles, c.id)) c.style = styles[c.id]
     }
   },
+  // The named top-level components of the current page are drawn again from
+  // their records: each gets a copy of its outer style.
+  renewStyles(state, ids) {
+    const wanted = new Set(ids)
+    for (const c of currentPage(state)?.components ?? []) {
+      if (wanted.has(c.id)) c.style = { ...c.style }
+    }
+  },
   // Bound chart data lands in the top-level charts of the current page.
   setChartOption(state, { id, path, value, display = false }) {
     const page = docPage(state, display)
@@ -177,7 +188,7 @@ export default {
   stepHistory(state, delta) {
     const doc = step(state.history, delta, state.canvas.scale)
     if (!doc) return
-    state.kaViews = doc.views
+    state.kaViews = keepUnchanged(toRaw(state.kaViews), doc.views)
     state.canvas = { ...doc.canvas, scale: state.canvas.scale, scale_backup: state.canvas.scale_backup }
     state.kaBaiduMapKey = doc.baiduKey
     state.kaCtrlIndex = doc.current

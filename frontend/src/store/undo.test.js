@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createStore } from 'vuex'
+import { toRaw } from 'vue'
 
 vi.mock('../bridge/backend.js', () => import('./fakeBackend.js'))
 const { answers } = await import('./fakeBackend.js')
@@ -100,6 +101,18 @@ describe('undo and redo', () => {
     expect(documentOf()).toEqual(before)
     await store.dispatch('redo')
     expect(documentOf()).toEqual(after)
+  })
+
+  it('an undo or redo keeps the records it does not change', async () => {
+    const kept = () => [toRaw(label(1)), toRaw(store.state.kaViews[1])]
+    const before = kept()
+    await EDITS.move()
+    for (const go of ['undo', 'redo']) {
+      const moved = toRaw(label(0))
+      await store.dispatch(go)
+      kept().forEach((record, i) => expect(record).toBe(before[i]))
+      expect(toRaw(label(0))).not.toBe(moved)
+    }
   })
 
   it('a page dwell play cannot use is refused; clearing it removes the member', async () => {

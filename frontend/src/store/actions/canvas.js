@@ -68,6 +68,8 @@ export default [
       commit('setScale', scale)
     },
   },
+  // Frames drawn at an older zoom catch up with their records.
+  { name: 'redrawFrames', undo: 'none', perform: ({ commit }, ids) => commit('renewStyles', ids) },
   {
     name: 'undo',
     undo: 'none',
